@@ -1,0 +1,19 @@
+# Sourced by scripts/run and scripts/test: installs the Debian packages that are missing.
+# Works as root or through sudo.
+kumi_install_packages() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+KUMI_RUNTIME_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libturbojpeg0-dev
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core)
+KUMI_TEST_PACKAGES=(xvfb xauth clang-14 libclang-rt-14-dev clang-format)

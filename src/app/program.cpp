@@ -1,0 +1,222 @@
+#include "app/program.h"
+
+#include "app/form1.h"
+#include "app/form7.h"
+#include "app/settingsfile.h"
+#include "export/form5.h"
+#include "export/form8.h"
+#include "sheet/form2.h"
+#include "sheet/form4.h"
+#include "sheet/form6.h"
+#include "toolkit/accessibility.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/drag.h"
+#include "toolkit/events.h"
+#include "toolkit/fonts.h"
+#include "toolkit/geometry.h"
+#include "toolkit/imagebox.h"
+#include "toolkit/label.h"
+#include "toolkit/screen.h"
+#include "viewer/form3.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace kumi {
+
+Program::Program(std::unique_ptr<Dialogs> dialogs)
+    : m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>()),
+      m_drag(std::make_unique<DragController>()), m_quit([] { QCoreApplication::quit(); }),
+      m_programFolder(QCoreApplication::applicationDirPath())
+{
+    registerFontSubstitutes();
+    installAccessibility();
+}
+
+Program::~Program()
+{
+    for (auto& form : m_forms)
+        delete form.data();
+}
+
+void Program::setDialogs(std::unique_ptr<Dialogs> dialogs)
+{
+    if (dialogs)
+        m_dialogs = std::move(dialogs);
+}
+
+template <typename Form> Form& Program::touch(int number)
+{
+    if (!m_forms[number]) {
+        auto* form = new Form(*this);
+        m_closing[number] = false;
+        m_forms[number] = form;
+        wire(number, form);
+    }
+    return static_cast<Form&>(*m_forms[number]);
+}
+
+Form1& Program::form1() { return touch<Form1>(1); }
+Form2& Program::form2() { return touch<Form2>(2); }
+Form3& Program::form3() { return touch<Form3>(3); }
+Form4& Program::form4() { return touch<Form4>(4); }
+Form5& Program::form5() { return touch<Form5>(5); }
+Form6& Program::form6() { return touch<Form6>(6); }
+Form7& Program::form7() { return touch<Form7>(7); }
+Form8& Program::form8() { return touch<Form8>(8); }
+
+FormWindow* Program::loadedForm(int number) const
+{
+    if (number < 1 || number > 8 || m_closing[number])
+        return nullptr;
+    return m_forms[number];
+}
+
+void Program::wire(int number, FormWindow* form)
+{
+    connect(form, &FormWindow::closing, this, [this, number] { unload(number); });
+    if (number <= 3)
+        connect(form, &FormWindow::keyDown, this, &Program::switchWindow);
+}
+
+void Program::switchWindow(int keyCode)
+{
+    FormWindow* target = nullptr;
+    if (keyCode == keyF1)
+        target = &form1();
+    else if (keyCode == keyF2)
+        target = &form2();
+    if (!target)
+        return;
+    target->setWindowStateClassic(stateNormal);
+    target->show();
+    target->bringToFront();
+}
+
+void Program::unload(int number)
+{
+    FormWindow* form = loadedForm(number);
+    if (!form)
+        return;
+    m_closing[number] = true;
+    form->unloading();
+    // Closing a main window closes the others: the operation window takes the sheet, the
+    // viewer and the colour picker with it; the sheet window takes everything.
+    if (number == 1) {
+        for (int other : {2, 3, 4})
+            unload(other);
+    } else if (number == 2) {
+        for (int other : {1, 3, 4, 5, 6, 7, 8})
+            unload(other);
+    }
+    form->hide();
+    form->deleteLater();
+    m_forms[number] = nullptr;
+    m_closing[number] = false;
+    emit unloaded(number);
+    const bool anyLeft =
+        std::any_of(m_forms.begin(), m_forms.end(), [](const auto& f) { return !f.isNull(); });
+    if (!anyLeft && !m_ended) {
+        m_ended = true;
+        m_quit();
+    }
+}
+
+void Program::endNow()
+{
+    m_ended = true;
+    m_quit();
+}
+
+LayoutSettings Program::settingsInForce() const
+{
+    LayoutSettings settings;
+    settings.values = {m_state.topmargin, m_state.xgap, m_state.ygap, m_state.capx,
+                       m_state.capy};
+    settings.labels = m_state.setlabel;
+    return settings;
+}
+
+void Program::applySettings(const LayoutSettings& settings)
+{
+    m_state.topmargin = settings.values[0];
+    m_state.xgap = settings.values[1];
+    m_state.ygap = settings.values[2];
+    m_state.capx = settings.values[3];
+    m_state.capy = settings.values[4];
+    m_state.setlabel = settings.labels;
+}
+
+void Program::writesettings()
+{
+    const QString path = QDir::current().filePath(QString::fromLatin1(settingsFileName));
+    if (!writeSettingsFile(path, settingsInForce())) {
+        m_dialogs->messageBox(
+            QStringLiteral("設定ファイル %1 に書き込めませんでした。").arg(QDir::toNativeSeparators(path)),
+            MessageButtons::Ok, QStringLiteral("メッセージ"));
+    }
+}
+
+bool Program::start()
+{
+    Form1& f1 = form1();
+    // The slideshow timer is off and the seconds box offers its choices.
+    f1.timer1()->stop();
+    QComboBox* seconds = f1.combo1();
+    seconds->clear();
+    seconds->addItems({QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("7"),
+                       QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("20")});
+    seconds->setEditText(QStringLiteral("5"));
+
+    Form3& f3 = form3();
+    for (const char* name : {"Label1", "Label2", "Label5", "Label6", "Label9"})
+        f3.label(QString::fromLatin1(name))->hide();
+    f3.label(QStringLiteral("Label3"))->show();
+
+    Form2& f2 = form2();
+    f1.imagex(0)->setBorderStyle(1);
+    f2.imagex(0)->setBorderStyle(1);
+    f2.labelx(0)->setBorderStyle(1);
+    f3.image1()->setBorderStyle(1);
+
+    const ScreenTwips screen = screenTwips();
+    resizeTwips(f2.picture1(), screen.width, twipsGeometry(f2.picture1()).height);
+    m_state.sw = twipsGeometry(f2.picture1()).width;
+    resizeTwips(f2.picture1(), twipsGeometry(f2.picture1()).width, screen.height);
+
+    f2.labelx(0)->hide();
+    f2.text1()->hide();
+    f3.label(QStringLiteral("Label3"))->setCaption(QStringLiteral("  N0. 1"));
+
+    const auto settings = readSettingsFile(QDir::current().filePath(QString::fromLatin1(settingsFileName)));
+    if (!settings) {
+        m_dialogs->messageBox(QStringLiteral("初期設定データファイル bsize01.INI  が無いか。壊れています。起動できません。"),
+                              MessageButtons::Ok);
+        return false;
+    }
+    applySettings(*settings);
+
+    form7().showValuesInForce();
+
+    m_state.scrw = Value(screen.width);
+    m_state.scrh = Value(screen.height);
+    m_state.pwidth3 = toInt32(screen.width).value_or(0);
+    m_state.pheight3 = toInt32(screen.height).value_or(0);
+
+    QDir::setCurrent(m_programFolder);
+    letPendingEventsRun(2);
+    return true;
+}
+
+bool Program::startAndShow()
+{
+    if (!start())
+        return false;
+    form1().show();
+    return true;
+}
+
+} // namespace kumi

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/state.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/drag.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace kumi {
+
+class FormWindow;
+class Form1;
+class Form2;
+class Form3;
+class Form4;
+class Form5;
+class Form6;
+class Form7;
+class Form8;
+struct LayoutSettings;
+
+// Owns the program-wide state and the eight windows. A window is made on first touch
+// (hidden, its load step run) and lives until it is closed, which unloads it; touching it
+// again makes it afresh.
+class Program : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Program(std::unique_ptr<Dialogs> dialogs = {});
+    ~Program() override;
+
+    SharedState& state() { return m_state; }
+    Dialogs& dialogs() { return *m_dialogs; }
+    void setDialogs(std::unique_ptr<Dialogs> dialogs);
+    DragController& drag() { return *m_drag; }
+
+    Form1& form1();
+    Form2& form2();
+    Form3& form3();
+    Form4& form4();
+    Form5& form5();
+    Form6& form6();
+    Form7& form7();
+    Form8& form8();
+    // The window numbered 1 to 8 if it is loaded, else nullptr; touches nothing.
+    FormWindow* loadedForm(int number) const;
+
+    // Start-up: prepares the windows, reads the settings file from the current folder and
+    // makes the program's folder current. False (after the failure message) when the
+    // settings cannot be read; no window has been shown then.
+    bool start();
+    // Start-up and showing the operation window.
+    bool startAndShow();
+
+    // Unloads window `number` with the closing rules of the main windows.
+    void unload(int number);
+    // Ends the program at once, without any window's closing steps ("閉じる").
+    void endNow();
+    // What ending means: quitting the event loop by default; tests record it instead.
+    void setQuitHandler(std::function<void()> quit) { m_quit = std::move(quit); }
+
+    // The window switching keys of the three main windows: F1 the operation window,
+    // F2 the sheet window, each restored and brought to the front.
+    void switchWindow(int keyCode);
+
+    // The settings values in force, and writing them to the settings file of the current
+    // folder (a failed write says so and leaves the old file whole).
+    LayoutSettings settingsInForce() const;
+    void applySettings(const LayoutSettings& settings);
+    void writesettings();
+
+    // The folder start-up makes current (the program's own); tests may point it elsewhere.
+    void setProgramFolder(const QString& folder) { m_programFolder = folder; }
+
+signals:
+    // A window was unloaded (number 1 to 8).
+    void unloaded(int number);
+
+private:
+    template <typename Form> Form& touch(int number);
+    void wire(int number, FormWindow* form);
+
+    SharedState m_state;
+    std::unique_ptr<Dialogs> m_dialogs;
+    std::unique_ptr<DragController> m_drag;
+    std::array<QPointer<FormWindow>, 9> m_forms;
+    std::array<bool, 9> m_closing{};
+    std::function<void()> m_quit;
+    QString m_programFolder;
+    bool m_ended = false;
+};
+
+} // namespace kumi

@@ -1,0 +1,4 @@
+list(APPEND KUMI_UI_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/form5.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/form8.cpp
+)

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace kumi {
+
+// Lets assistive technology see our own controls: an image box is a graphic with its
+// accessible name and geometry, as Qt's own widgets are. Call once after the application
+// exists.
+void installAccessibility();
+
+} // namespace kumi

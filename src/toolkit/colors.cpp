@@ -1,0 +1,28 @@
+#include "toolkit/colors.h"
+
+namespace kumi {
+
+bool isSystemColour(std::uint32_t value) { return (value & 0x80000000u) != 0; }
+
+QColor toQColor(std::uint32_t value)
+{
+    if (isSystemColour(value)) {
+        switch (value & 0xFF) {
+        case 0x04: // menu
+        case 0x0F: // button face
+            return QColor(240, 240, 240);
+        case 0x08: // window text
+            return QColor(0, 0, 0);
+        default:
+            return QColor(255, 255, 255);
+        }
+    }
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+std::uint32_t fromQColor(const QColor& colour)
+{
+    return rgbValue(colour.red(), colour.green(), colour.blue());
+}
+
+} // namespace kumi

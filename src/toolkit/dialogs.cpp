@@ -1,0 +1,34 @@
+#include "toolkit/dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace kumi {
+
+QString programTitle() { return QStringLiteral("組写真"); }
+
+int QtDialogs::messageBox(const QString& text, MessageButtons buttons, const QString& title)
+{
+    QMessageBox box;
+    box.setWindowTitle(title.isEmpty() ? programTitle() : title);
+    box.setText(text);
+    box.setIcon(QMessageBox::NoIcon);
+    if (buttons == MessageButtons::OkCancel) {
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    return box.exec() == QMessageBox::Ok ? answerOk : answerCancel;
+}
+
+QString QtDialogs::chooseFolder(const QString& title)
+{
+    // Start at the root so that every folder the user can reach is offered.
+    const QString folder = QFileDialog::getExistingDirectory(
+        nullptr, title, QDir::rootPath(), QFileDialog::ShowDirsOnly);
+    return QDir::toNativeSeparators(folder);
+}
+
+} // namespace kumi

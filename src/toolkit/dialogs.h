@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace kumi {
+
+enum class MessageButtons { Ok, OkCancel };
+
+constexpr int answerOk = 1;
+constexpr int answerCancel = 2;
+
+// Message boxes and the folder dialog, behind one interface so that tests answer them.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+    // Shows a modal message box; "\n" breaks a line. An empty title shows the program's
+    // title. Answers answerOk or answerCancel.
+    virtual int messageBox(const QString& text, MessageButtons buttons,
+                           const QString& title = {}) = 0;
+    // Lets the user choose a folder; the chosen folder's full path, or "" on cancel.
+    virtual QString chooseFolder(const QString& title) = 0;
+};
+
+// The real dialogs of Qt.
+class QtDialogs : public Dialogs
+{
+public:
+    int messageBox(const QString& text, MessageButtons buttons, const QString& title) override;
+    QString chooseFolder(const QString& title) override;
+};
+
+// The title shown by message boxes that have none of their own.
+QString programTitle();
+
+} // namespace kumi

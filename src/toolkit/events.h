@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QCoreApplication>
+
+namespace kumi {
+
+// Lets the pending window events run, `times` times, as long handlers do in the middle of
+// their work so the window stays alive.
+inline void letPendingEventsRun(int times = 1)
+{
+    for (int i = 0; i < times; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace kumi

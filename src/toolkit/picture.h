@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+namespace kumi {
+
+// What a picture file is, read from its header without decoding the pixels.
+struct PictureHeader
+{
+    QSize pixels;   // own size in pixels, upright (EXIF orientation applied)
+    QSize himetric; // own size in hundredths of a millimetre
+};
+
+// Reads the own size of a JPEG, BMP, ICO, GIF or WMF file without decoding it.
+std::optional<PictureHeader> readPictureHeader(const QString& path);
+
+// Decodes a picture file. With an empty `target` the picture comes at its own size;
+// otherwise it is decoded straight to `target` pixels (JPEG through DCT scaling), the
+// aspect ratio being the caller's business. Photos come upright by their EXIF orientation.
+// nullopt when the file cannot be read as one of the five kinds.
+std::optional<QImage> loadPicture(const QString& path, QSize target = {});
+
+// The same for bytes already in memory (the clipboard, tests, fuzzing).
+std::optional<QImage> loadPictureData(const QByteArray& bytes, QSize target = {});
+
+// Own size of a raster picture in hundredths of a millimetre, taken at 96 pixels per inch.
+QSize himetricFromPixels(QSize pixels);
+
+} // namespace kumi

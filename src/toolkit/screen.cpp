@@ -1,0 +1,27 @@
+#include "toolkit/screen.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace kumi {
+
+TwipsScale screenScale()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    return TwipsScale::fromDpi(screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY());
+}
+
+ScreenTwips screenTwips()
+{
+    ScreenTwips result;
+    result.scale = screenScale();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        result.width = result.scale.toTwipsX(screen->geometry().width());
+        result.height = result.scale.toTwipsY(screen->geometry().height());
+    }
+    return result;
+}
+
+} // namespace kumi

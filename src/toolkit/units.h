@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace kumi {
+
+// Rounds to the nearest whole number, a half to the even neighbour (2.5 -> 2, 3.5 -> 4).
+double roundHalfEven(double value);
+
+// Conversions to 16- and 32-bit integers: nearest, halves to even. A value outside the
+// range (or not a number) is reported as nullopt, never wrapped.
+std::optional<std::int16_t> toInt16(double value);
+std::optional<std::int32_t> toInt32(double value);
+
+// Twips (1/1440 inch) against pixels at a logical DPI.
+struct TwipsScale
+{
+    double twipsPerPixelX = 15.0;
+    double twipsPerPixelY = 15.0;
+
+    static TwipsScale fromDpi(double dpiX, double dpiY);
+    int toPixelsX(double twips) const;
+    int toPixelsY(double twips) const;
+    double toTwipsX(double pixels) const { return pixels * twipsPerPixelX; }
+    double toTwipsY(double pixels) const { return pixels * twipsPerPixelY; }
+};
+
+} // namespace kumi

@@ -1,0 +1,19 @@
+#include "scripteddialogs.h"
+
+namespace kumi::test {
+
+int ScriptedDialogs::messageBox(const QString& text, MessageButtons buttons, const QString& title)
+{
+    boxes.append({text, buttons, title});
+    if (onBox)
+        onBox(boxes.last());
+    return answers.isEmpty() ? answerOk : answers.takeFirst();
+}
+
+QString ScriptedDialogs::chooseFolder(const QString& title)
+{
+    folderTitles.append(title);
+    return folders.isEmpty() ? QString() : folders.takeFirst();
+}
+
+} // namespace kumi::test

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "toolkit/dialogs.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace kumi::test {
+
+struct RecordedBox
+{
+    QString text;
+    MessageButtons buttons;
+    QString title;
+};
+
+// Answers every message box and folder dialog from a script and records what was asked.
+class ScriptedDialogs : public Dialogs
+{
+public:
+    int messageBox(const QString& text, MessageButtons buttons, const QString& title) override;
+    QString chooseFolder(const QString& title) override;
+
+    // Answers for the next boxes, in order; when they run out, OK.
+    QList<int> answers;
+    // Folders the next folder dialogs choose, in order; when they run out, "" (cancel).
+    QStringList folders;
+    // Called with each box before it is answered (to look at the windows meanwhile).
+    std::function<void(const RecordedBox&)> onBox;
+
+    QList<RecordedBox> boxes;
+    QStringList folderTitles;
+};
+
+} // namespace kumi::test

@@ -1,0 +1,62 @@
+#include "testutils.h"
+
+#include "app/settingsfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+
+namespace kumi::test {
+
+QString testData(const QString& relativePath)
+{
+    return QDir(QStringLiteral(KUMI_TEST_DATA_DIR)).filePath(relativePath);
+}
+
+QString sharedImagesDir()
+{
+    const QDir dir(QStringLiteral(KUMI_SHARED_IMAGES_DIR));
+    return dir.exists(QStringLiteral("CATALOGUE.tsv")) ? dir.absolutePath() : QString();
+}
+
+void writeDefaultSettings(const QString& folder)
+{
+    LayoutSettings settings;
+    settings.values = defaultSettingValues;
+    writeSettingsFile(QDir(folder).filePath(QString::fromLatin1(settingsFileName)), settings);
+}
+
+std::unique_ptr<StartedProgram> startProgram(const QString& folder)
+{
+    auto started = std::make_unique<StartedProgram>();
+    auto dialogs = std::make_unique<ScriptedDialogs>();
+    started->dialogs = dialogs.get();
+    started->program = std::make_unique<Program>(std::move(dialogs));
+    StartedProgram* raw = started.get();
+    started->program->setQuitHandler([raw] { raw->ended = true; });
+    started->program->setProgramFolder(folder);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder);
+    started->started = started->program->start();
+    QDir::setCurrent(before);
+    return started;
+}
+
+QString writePicture(const QString& folder, const QString& name, QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, colour);
+    gradient.setColorAt(1, colour.darker(250));
+    painter.fillRect(image.rect(), gradient);
+    painter.fillRect(QRect(0, 0, std::max(1, size.width() / 8), std::max(1, size.height() / 8)),
+                     Qt::white);
+    painter.end();
+    const QString path = QDir(folder).filePath(name);
+    image.save(path, nullptr, 95);
+    return path;
+}
+
+} // namespace kumi::test

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/program.h"
+#include "scripteddialogs.h"
+
+#include <QColor>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+namespace kumi::test {
+
+// A file of the project's own test data (tests/data).
+QString testData(const QString& relativePath);
+// The shared picture corpus, or "" when this machine does not have it.
+QString sharedImagesDir();
+
+// Writes the default settings file into `folder`.
+void writeDefaultSettings(const QString& folder);
+
+// A program answered by a script, started from `folder` (which must hold a settings
+// file); the quit handler only records that the program ended.
+struct StartedProgram
+{
+    std::unique_ptr<Program> program;
+    ScriptedDialogs* dialogs = nullptr;
+    bool ended = false;
+    bool started = false;
+};
+std::unique_ptr<StartedProgram> startProgram(const QString& folder);
+
+// A photo-like picture: a colour gradient with a mark in its top left corner, saved as
+// `name` in `folder` (format from the extension). Returns the full path.
+QString writePicture(const QString& folder, const QString& name, QSize size,
+                     QColor colour = QColor(60, 120, 200));
+
+} // namespace kumi::test

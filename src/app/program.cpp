@@ -3,6 +3,11 @@
 #include "app/form1.h"
 #include "app/form7.h"
 #include "app/settingsfile.h"
+#include "browse/install.h"
+#include "export/install.h"
+#include "layout/install.h"
+#include "sheet/install.h"
+#include "viewer/install.h"
 #include "export/form5.h"
 #include "export/form8.h"
 #include "sheet/form2.h"
@@ -160,9 +165,21 @@ void Program::writesettings()
     }
 }
 
+void Program::connectSubsystems()
+{
+    installBrowse(*this);
+    installLayout(*this);
+    installSheet(*this);
+    installViewer(*this);
+    installExport(*this);
+}
+
 bool Program::start()
 {
     Form1& f1 = form1();
+    form2();
+    form3();
+    connectSubsystems();
     // The slideshow timer is off and the seconds box offers its choices.
     f1.timer1()->stop();
     QComboBox* seconds = f1.combo1();

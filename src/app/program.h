@@ -83,6 +83,8 @@ signals:
 
 private:
     template <typename Form> Form& touch(int number);
+    // Each subsystem connects its handlers to the windows' controls and menus.
+    void connectSubsystems();
     void wire(int number, FormWindow* form);
 
     SharedState m_state;

@@ -1,4 +1,5 @@
 list(APPEND KUMI_UI_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/install.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form5.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form8.cpp
 )

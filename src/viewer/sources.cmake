@@ -1,3 +1,4 @@
 list(APPEND KUMI_UI_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/install.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form3.cpp
 )

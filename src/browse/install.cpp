@@ -1,0 +1,12 @@
+#include "browse/install.h"
+
+#include "app/program.h"
+
+namespace kumi {
+
+void installBrowse(Program& program)
+{
+    (void)program;
+}
+
+} // namespace kumi

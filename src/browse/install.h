@@ -1,0 +1,10 @@
+#pragma once
+
+namespace kumi {
+
+class Program;
+
+// Connects the drive, folder and file lists and the folder dialog to the windows' controls and menus.
+void installBrowse(Program& program);
+
+} // namespace kumi

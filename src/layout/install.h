@@ -1,0 +1,10 @@
+#pragma once
+
+namespace kumi {
+
+class Program;
+
+// Connects the layout step and the layout menus to the windows' controls and menus.
+void installLayout(Program& program);
+
+} // namespace kumi

@@ -1,0 +1,3 @@
+list(APPEND KUMI_UI_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/install.cpp
+)

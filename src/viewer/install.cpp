@@ -1,0 +1,12 @@
+#include "viewer/install.h"
+
+#include "app/program.h"
+
+namespace kumi {
+
+void installViewer(Program& program)
+{
+    (void)program;
+}
+
+} // namespace kumi

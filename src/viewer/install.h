@@ -1,0 +1,10 @@
+#pragma once
+
+namespace kumi {
+
+class Program;
+
+// Connects enlarging, stepping and the slideshow to the windows' controls and menus.
+void installViewer(Program& program);
+
+} // namespace kumi

@@ -1,3 +1,8 @@
+list(APPEND KUMI_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/captiontext.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/nextslot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previewfit.cpp
+)
 list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/install.cpp
 )

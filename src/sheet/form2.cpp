@@ -1,13 +1,19 @@
 #include "sheet/form2.h"
 
+#include "app/form1.h"
 #include "app/program.h"
+#include "layout/previewfit.h"
 #include "toolkit/controltable.h"
+#include "toolkit/drag.h"
+#include "toolkit/events.h"
 #include "toolkit/fonts.h"
+#include "toolkit/geometry.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
 #include "toolkit/units.h"
 
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTimer>
 
 namespace kumi {
@@ -41,6 +47,14 @@ Form2::Form2(Program& program)
     m_timer1->setInterval(5000);
     setOuterTwips(9900, 8010);
     m_imagex.at(0)->setStretch(true);
+
+    m_picture1->installEventFilter(this);
+    onDrop(client(), [this](QWidget*, QPointF p) { dropAt(p); });
+    onDrop(m_picture1, [this](QWidget*, QPointF p) { dropAt({p.x() + m_x0, p.y() + m_y0}); });
+    connect(m_timer1, &QTimer::timeout, this, &Form2::timer1Tick);
+    connect(m_label1, &Label::doubleClicked, this, &Form2::editTitle);
+    connect(m_text1, &QLineEdit::returnPressed, this, &Form2::finishCaptionEdit);
+    connect(m_text2, &QLineEdit::returnPressed, this, &Form2::finishTitleEdit);
     load();
 }
 
@@ -52,6 +66,156 @@ void Form2::load()
     moveTwips(m_label1, toInt16(left).value_or(0), 50);
     m_label1->hide();
     m_text2->hide();
+}
+
+ImageBox* Form2::loadImagex(int n)
+{
+    ImageBox* slot = m_imagex.load(n);
+    if (!slot)
+        return nullptr;
+    connect(slot, &ImageBox::mousePressed, this, [this, slot](Qt::MouseButton, QPointF p) {
+        const TwipsRect place = twipsGeometry(slot);
+        pressAt({p.x() + place.left, p.y() + place.top});
+    });
+    connect(slot, &ImageBox::mouseMoved, this, [this, slot](Qt::MouseButtons buttons, QPointF p) {
+        dragIfLeftButton(buttons, slot->mapToGlobal(twipsToPixels(p)).toPoint());
+    });
+    connect(slot, &ImageBox::doubleClicked, this, [this, n] { selectPicture(n); });
+    onDrop(slot, [this, slot](QWidget*, QPointF p) {
+        const TwipsRect place = twipsGeometry(slot);
+        const float x = static_cast<float>(place.left + p.x());
+        const float y = static_cast<float>(place.top + p.y());
+        dropAt({x + m_x0, y + m_y0});
+    });
+    return slot;
+}
+
+Label* Form2::loadLabelx(int n)
+{
+    Label* caption = m_labelx.load(n);
+    if (!caption)
+        return nullptr;
+    connect(caption, &Label::clicked, caption, &QWidget::raise);
+    connect(caption, &Label::doubleClicked, this, [this, n] { editCaption(n); });
+    return caption;
+}
+
+bool Form2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_picture1 &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        // A caption or an edit box passes on the mouse it does not use; only the bare
+        // sheet's own presses and moves count.
+        if (m_picture1->childAt(mouse->position().toPoint()))
+            return false;
+        if (event->type() == QEvent::MouseButtonPress)
+            pressAt(pixelsToTwips(mouse->position()));
+        else
+            dragIfLeftButton(mouse->buttons(), mouse->globalPosition().toPoint());
+        return false;
+    }
+    return FormWindow::eventFilter(watched, event);
+}
+
+void Form2::pressAt(QPointF sheetPoint)
+{
+    const TwipsRect sheet = twipsGeometry(m_picture1);
+    m_x0 = sheet.left;
+    m_y0 = sheet.top;
+    m_x1 = sheetPoint.x();
+    m_y1 = sheetPoint.y();
+}
+
+void Form2::dragIfLeftButton(Qt::MouseButtons buttons, QPoint globalPixels)
+{
+    // The drag always carries the whole sheet, whatever lies under the pointer.
+    if (buttons == Qt::LeftButton)
+        m_program.drag().begin(m_picture1, globalPixels);
+}
+
+void Form2::dropAt(QPointF windowPoint)
+{
+    // The pressed point of the sheet ends under the drop point.
+    const double left = windowPoint.x() - (m_x1 + m_x0) + m_x0;
+    const double top = windowPoint.y() - (m_y1 + m_y0) + m_y0;
+    moveTwips(m_picture1, left, top);
+}
+
+void Form2::selectPicture(int n)
+{
+    m_program.state().movetarget = 0;
+    ImageBox* slot = m_imagex.at(n);
+    if (slot)
+        slot->raise();
+    if (Label* caption = m_labelx.at(n))
+        caption->raise();
+    Form1& f1 = m_program.form1();
+    if (Label* selection = f1.label(QStringLiteral("Label2")))
+        selection->setCaption(QString::number(n));
+    f1.setWindowStateClassic(stateNormal);
+    f1.show();
+    if (slot) {
+        const TwipsRect place = twipsGeometry(slot);
+        const float ratio = static_cast<float>(place.height / place.width);
+        ImageBox* preview = f1.imagex(0);
+        const QSizeF size = previewFit(ratio);
+        resizeTwips(preview, size.width(), size.height());
+        preview->setStretch(true);
+        preview->setPicture(slot->picture());
+    }
+    letPendingEventsRun(2);
+    letPendingEventsRun(2);
+}
+
+void Form2::editCaption(int n)
+{
+    const Label* caption = m_labelx.at(n);
+    if (!caption)
+        return;
+    const TwipsRect place = twipsGeometry(caption);
+    moveTwips(m_text1, place.left, place.top + 350);
+    m_indexn3 = static_cast<std::int16_t>(n);
+    m_text1->show();
+    // Edit boxes lie above the pictures and captions.
+    m_text1->raise();
+}
+
+void Form2::finishCaptionEdit()
+{
+    if (!m_text1->text().isEmpty()) {
+        // The caption may have been erased meanwhile; then the text stays for the next edit.
+        if (Label* caption = m_labelx.at(m_indexn3)) {
+            caption->setCaption(m_text1->text());
+            m_text1->clear();
+        }
+    }
+    m_text1->hide();
+}
+
+void Form2::editTitle()
+{
+    m_program.state().movetarget = 1;
+    const TwipsRect title = twipsGeometry(m_label1);
+    moveTwips(m_text2, title.left, title.top + title.height + 40);
+    m_text2->setText(m_label1->caption());
+    m_text2->show();
+    m_text2->raise();
+}
+
+void Form2::finishTitleEdit()
+{
+    if (!m_text2->text().isEmpty()) {
+        m_label1->setCaption(m_text2->text());
+        m_text2->clear();
+    }
+    m_text2->hide();
+}
+
+void Form2::timer1Tick()
+{
+    placeTwips(leftTwips(), topTwips() + 400);
+    m_timer1->stop();
 }
 
 } // namespace kumi

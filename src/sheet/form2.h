@@ -3,6 +3,10 @@
 #include "toolkit/controlarray.h"
 #include "toolkit/formwindow.h"
 
+#include <QPointF>
+
+#include <cstdint>
+
 class QLineEdit;
 class QTimer;
 
@@ -13,7 +17,9 @@ class Label;
 class Program;
 
 // The sheet window: the sheet Picture1 with the picture slots Imagex(n), their captions
-// Labelx(n), the album title Label1 and the two edit boxes.
+// Labelx(n), the album title Label1 and the two edit boxes. The whole sheet is dragged
+// with the left button, a picture is selected by a double click, captions and the title
+// are edited in place.
 class Form2 : public FormWindow
 {
     Q_OBJECT
@@ -30,8 +36,29 @@ public:
     QLineEdit* text2() const { return m_text2; }
     QTimer* timer1() const { return m_timer1; }
 
+    // Loads slot n (a hidden copy of the template) with its mouse, double-click and drop
+    // handlers; nullptr when n is taken or below 1.
+    ImageBox* loadImagex(int n);
+    // Loads caption n with its click and double-click handlers; nullptr when taken.
+    Label* loadLabelx(int n);
+
+    // Makes picture n the selection and shows its preview on the operation window.
+    void selectPicture(int n);
+    // The tick of Timer1: the window goes back down 400 twips and the timer stops.
+    void timer1Tick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void load();
+    void pressAt(QPointF sheetPoint);
+    void dragIfLeftButton(Qt::MouseButtons buttons, QPoint globalPixels);
+    void dropAt(QPointF windowPoint);
+    void editCaption(int n);
+    void finishCaptionEdit();
+    void editTitle();
+    void finishTitleEdit();
 
     Program& m_program;
     QTimer* m_timer1;
@@ -41,6 +68,14 @@ private:
     Label* m_label1;
     ControlArray<Label> m_labelx;
     ControlArray<ImageBox> m_imagex;
+
+    // The sheet's place and the press point (in the sheet's coordinates) at the last
+    // press on the sheet or a picture, in twips.
+    double m_x0 = 0;
+    double m_y0 = 0;
+    double m_x1 = 0;
+    double m_y1 = 0;
+    std::int16_t m_indexn3 = 0;
 };
 
 } // namespace kumi

@@ -1,0 +1,82 @@
+#include "layout/layoutmenus.h"
+
+#include "app/form1.h"
+#include "app/program.h"
+#include "layout/nextslot.h"
+#include "sheet/form2.h"
+#include "toolkit/geometry.h"
+#include "toolkit/imagebox.h"
+#include "toolkit/label.h"
+#include "toolkit/screen.h"
+#include "viewer/form3.h"
+
+#include <QLineEdit>
+
+#include <array>
+
+namespace kumi {
+
+namespace {
+
+struct PictureSize
+{
+    int width;
+    int height;
+};
+
+// All in the proportions 4 : 3, in twips.
+constexpr std::array<PictureSize, 8> pictureSizes{{{2000, 1500},
+                                                   {2800, 2100},
+                                                   {3600, 2700},
+                                                   {4800, 3600},
+                                                   {7200, 5400},
+                                                   {9600, 7200},
+                                                   {10800, 8100},
+                                                   {12000, 9000}}};
+
+void choosePictureSize(Program& program, int index)
+{
+    Form1& f1 = program.form1();
+    f1.menuGroup(QStringLiteral("m21")).check(index);
+    if (index < 0 || index >= int(pictureSizes.size()))
+        return;
+    f1.textBox(QStringLiteral("Text1"))->setText(QString::number(pictureSizes[index].width));
+    f1.textBox(QStringLiteral("Text2"))->setText(QString::number(pictureSizes[index].height));
+}
+
+void chooseSheetWidth(Program& program, int index)
+{
+    program.form1().menuGroup(QStringLiteral("scwid11")).check(index);
+    QWidget* sheet = program.form2().picture1();
+    resizeTwips(sheet, sheetWidthFor(index, screenTwips().width), twipsGeometry(sheet).height);
+    program.state().sw = twipsGeometry(sheet).width;
+}
+
+void chooseSpacing(Program& program, int index)
+{
+    program.form1().menuGroup(QStringLiteral("m221")).check(index);
+    program.state().kankaku = static_cast<std::int16_t>(index);
+}
+
+void choosePictureFrame(Program& program, int index)
+{
+    program.form1().menuGroup(QStringLiteral("m711")).check(index);
+    // New slots and captions copy their template's frame; those on the sheet keep theirs.
+    program.form1().imagex(0)->setBorderStyle(index);
+    program.form2().imagex(0)->setBorderStyle(index);
+    program.form2().labelx(0)->setBorderStyle(index);
+    program.form3().image1()->setBorderStyle(index);
+}
+
+} // namespace
+
+void installLayoutMenus(Program& program)
+{
+    Form1& f1 = program.form1();
+    f1.onMenu(QStringLiteral("m21"), [&program](int i) { choosePictureSize(program, i); });
+    f1.onMenu(QStringLiteral("scwid11"), [&program](int i) { chooseSheetWidth(program, i); });
+    f1.onMenu(QStringLiteral("m221"), [&program](int i) { chooseSpacing(program, i); });
+    f1.onMenu(QStringLiteral("m711"), [&program](int i) { choosePictureFrame(program, i); });
+}
+
+} // namespace kumi

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace kumi {
+
+class Program;
+
+// Connects the picture size, sheet width, spacing and picture frame menus.
+void installLayoutMenus(Program& program);
+
+} // namespace kumi

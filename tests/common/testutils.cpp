@@ -43,6 +43,12 @@ std::unique_ptr<StartedProgram> startProgram(const QString& folder)
     return started;
 }
 
+std::unique_ptr<StartedProgram> startProgramWithDefaults(const QString& folder)
+{
+    writeDefaultSettings(folder);
+    return startProgram(folder);
+}
+
 QString writePicture(const QString& folder, const QString& name, QSize size, QColor colour)
 {
     QImage image(size, QImage::Format_RGB32);

@@ -29,6 +29,8 @@ struct StartedProgram
     bool started = false;
 };
 std::unique_ptr<StartedProgram> startProgram(const QString& folder);
+// The same after writing the default settings file into `folder`.
+std::unique_ptr<StartedProgram> startProgramWithDefaults(const QString& folder);
 
 // A photo-like picture: a colour gradient with a mark in its top left corner, saved as
 // `name` in `folder` (format from the extension). Returns the full path.

@@ -1,0 +1,326 @@
+#include "app/form1.h"
+#include "app/form7.h"
+#include "app/settingsfile.h"
+#include "sheet/form2.h"
+#include "testutils.h"
+#include "toolkit/geometry.h"
+#include "toolkit/imagebox.h"
+#include "toolkit/label.h"
+#include "viewer/form3.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace kumi;
+using namespace kumi::test;
+
+namespace {
+
+const QString failureMessage =
+    QStringLiteral("初期設定データファイル bsize01.INI  が無いか。壊れています。起動できません。");
+
+QByteArray cp932(const QString& text)
+{
+    return QStringEncoder("CP932").encode(text);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QPushButton* form7Button(Program& program, const char* name)
+{
+    return program.form7().client()->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startUpPreparesTheWindowsAndState();
+    void startUpFailsWithoutGoodSettings_data();
+    void startUpFailsWithoutGoodSettings();
+    void theSettingsComeFromTheStartFolderAndTheProgramFolderBecomesCurrent();
+    void functionKeysSwitchTheMainWindows();
+    void closingAMainWindowEndsTheProgram_data();
+    void closingAMainWindowEndsTheProgram();
+    void closeMenuEndsAtOnce();
+    void detailDialogAppliesAndResets();
+    void detailDialogKeepsAValueForABadBox_data();
+    void detailDialogKeepsAValueForABadBox();
+    void saveWritesTheValuesInForceByteForByte();
+    void detailDialogIsDiscardedByItsCloseBox();
+};
+
+void TestStartup::startUpPreparesTheWindowsAndState()
+{
+    QTemporaryDir dir;
+    auto started = startProgramWithDefaults(dir.path());
+    QVERIFY(started->started);
+    Program& program = *started->program;
+    const SharedState& state = program.state();
+
+    Form1& f1 = program.form1();
+    QVERIFY(!f1.timer1()->isActive());
+    QStringList items;
+    for (int i = 0; i < f1.combo1()->count(); ++i)
+        items << f1.combo1()->itemText(i);
+    QCOMPARE(items, (QStringList{"3", "5", "7", "10", "15", "20"}));
+    QCOMPARE(f1.combo1()->currentText(), QStringLiteral("5"));
+
+    Form3& f3 = program.form3();
+    for (const char* hidden : {"Label1", "Label2", "Label5", "Label6", "Label9"})
+        QVERIFY2(f3.label(QString::fromLatin1(hidden))->isHidden(), hidden);
+    QVERIFY(!f3.label(QStringLiteral("Label3"))->isHidden());
+    QCOMPARE(f3.label(QStringLiteral("Label3"))->caption(), QStringLiteral("  N0. 1"));
+
+    Form2& f2 = program.form2();
+    QCOMPARE(f1.imagex(0)->borderStyle(), 1);
+    QCOMPARE(f2.imagex(0)->borderStyle(), 1);
+    QCOMPARE(f2.labelx(0)->borderStyle(), 1);
+    QCOMPARE(f3.image1()->borderStyle(), 1);
+    QCOMPARE(twipsGeometry(f2.picture1()).width, 15360.0);
+    QCOMPARE(twipsGeometry(f2.picture1()).height, 11520.0);
+    QCOMPARE(state.sw, 15360.0);
+    QVERIFY(f2.labelx(0)->isHidden());
+    QVERIFY(f2.text1()->isHidden());
+    QVERIFY(f2.imagex(0)->isHidden());
+    QVERIFY(f2.label1()->isHidden());
+
+    QCOMPARE(state.topmargin, std::int16_t(720));
+    QCOMPARE(state.xgap, std::int16_t(120));
+    QCOMPARE(state.ygap, std::int16_t(350));
+    QCOMPARE(state.capx, std::int16_t(0));
+    QCOMPARE(state.capy, std::int16_t(-280));
+    for (int k = 1; k <= 5; ++k)
+        QCOMPARE(program.form7().combo(k)->currentText(),
+                 QString::number(defaultSettingValues[k - 1]));
+    QCOMPARE(state.scrw.toNumber().value_or(0), 15360.0);
+    QCOMPARE(state.scrh.toNumber().value_or(0), 11520.0);
+    QCOMPARE(state.pwidth3, 15360);
+    QCOMPARE(state.pheight3, 11520);
+    QVERIFY(state.indexn2.isEmpty());
+    QCOMPARE(state.maxid, std::int16_t(0));
+
+    // Start-up shows nothing by itself; the program shows the operation window after it.
+    for (int n = 1; n <= 8; ++n)
+        if (FormWindow* form = program.loadedForm(n))
+            QVERIFY2(!form->isVisible(), qPrintable(form->objectName()));
+    QVERIFY(started->dialogs->boxes.isEmpty());
+}
+
+void TestStartup::startUpFailsWithoutGoodSettings_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("present");
+    QTest::newRow("no settings file") << QByteArray() << false;
+    QTest::newRow("four fields") << QByteArray("720,120,350,0\r\n") << true;
+    QTest::newRow("a field with two semicolons")
+        << cp932("\"上余白；；720\",\"120\",\"350\",\"0\",\"-280\"\r\n") << true;
+    QTest::newRow("40000") << QByteArray("40000,120,350,0,-280\r\n") << true;
+}
+
+void TestStartup::startUpFailsWithoutGoodSettings()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, present);
+    QTemporaryDir dir;
+    if (present)
+        writeFile(dir.filePath(QStringLiteral("bsize01.INI")), contents);
+    auto started = startProgram(dir.path());
+    QVERIFY(!started->started);
+    QCOMPARE(started->dialogs->boxes.size(), 1);
+    QCOMPARE(started->dialogs->boxes[0].text, failureMessage);
+    QCOMPARE(started->dialogs->boxes[0].title, QString());
+    QCOMPARE(started->dialogs->boxes[0].buttons, MessageButtons::Ok);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        QVERIFY2(!top->isVisible(), qPrintable(top->objectName()));
+}
+
+void TestStartup::theSettingsComeFromTheStartFolderAndTheProgramFolderBecomesCurrent()
+{
+    QTemporaryDir startFolder;
+    QTemporaryDir programFolder;
+    LayoutSettings settings;
+    settings.values = {900, 80, 450, 50, -320};
+    QVERIFY(writeSettingsFile(startFolder.filePath(QStringLiteral("bsize01.INI")), settings));
+
+    const QString before = QDir::currentPath();
+    auto dialogs = std::make_unique<ScriptedDialogs>();
+    Program program(std::move(dialogs));
+    program.setQuitHandler([] {});
+    program.setProgramFolder(programFolder.path());
+    QDir::setCurrent(startFolder.path());
+    QVERIFY(program.start());
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(before);
+    QCOMPARE(QDir(current).canonicalPath(), QDir(programFolder.path()).canonicalPath());
+    QCOMPARE(program.state().topmargin, std::int16_t(900));
+    QCOMPARE(program.state().capy, std::int16_t(-320));
+}
+
+void TestStartup::functionKeysSwitchTheMainWindows()
+{
+    QTemporaryDir dir;
+    auto started = startProgramWithDefaults(dir.path());
+    Program& program = *started->program;
+    program.form1().show();
+    program.form2().show();
+    program.form3().show();
+
+    program.form1().setWindowStateClassic(stateMinimized);
+    QTest::keyClick(&program.form2(), Qt::Key_F1);
+    QCOMPARE(program.form1().windowStateClassic(), stateNormal);
+    QVERIFY(program.form1().isVisible());
+
+    program.form2().setWindowStateClassic(stateMaximized);
+    QTest::keyClick(&program.form3(), Qt::Key_F2);
+    QCOMPARE(program.form2().windowStateClassic(), stateNormal);
+
+    program.form2().setWindowStateClassic(stateMinimized);
+    QTest::keyClick(program.form1().textBox(QStringLiteral("Text1")), Qt::Key_F2);
+    QCOMPARE(program.form2().windowStateClassic(), stateNormal);
+}
+
+void TestStartup::closingAMainWindowEndsTheProgram_data()
+{
+    QTest::addColumn<int>("closed");
+    QTest::newRow("the operation window") << 1;
+    QTest::newRow("the sheet window") << 2;
+}
+
+void TestStartup::closingAMainWindowEndsTheProgram()
+{
+    QFETCH(int, closed);
+    QTemporaryDir dir;
+    auto started = startProgramWithDefaults(dir.path());
+    Program& program = *started->program;
+    program.form1().show();
+    program.form2().show();
+    program.form4();
+    program.form8();
+    QList<int> order;
+    connect(&program, &Program::unloaded, this,
+            [&order](int n) { order << n; });
+    QVERIFY(program.loadedForm(closed)->close());
+    for (int n = 1; n <= 8; ++n)
+        QCOMPARE(program.loadedForm(n), nullptr);
+    QVERIFY(started->ended);
+    // The closing window takes the others with it, in the order of the rules; a window is
+    // gone once the windows it takes are.
+    const QList<int> expected = closed == 1 ? QList<int>{3, 4, 7, 8, 2, 1}
+                                            : QList<int>{3, 4, 1, 7, 8, 2};
+    QCOMPARE(order, expected);
+}
+
+void TestStartup::closeMenuEndsAtOnce()
+{
+    QTemporaryDir dir;
+    auto started = startProgramWithDefaults(dir.path());
+    Program& program = *started->program;
+    program.form1().show();
+    QSignalSpy unloads(&program, &Program::unloaded);
+    program.form1().menuItem(QStringLiteral("f11(0)"))->trigger();
+    QVERIFY(started->ended);
+    QCOMPARE(unloads.count(), 0);
+}
+
+void TestStartup::detailDialogAppliesAndResets()
+{
+    QTemporaryDir dir;
+    auto started = startProgramWithDefaults(dir.path());
+    Program& program = *started->program;
+    Form7& f7 = program.form7();
+    f7.show();
+    f7.combo(1)->setEditText(QStringLiteral("1500"));
+    f7.combo(5)->setEditText(QStringLiteral(" -150 "));
+    QTest::mouseClick(form7Button(program, "Command2"), Qt::LeftButton);
+    QCOMPARE(f7.combo(1)->currentText(), QStringLiteral("720"));
+    QCOMPARE(f7.combo(5)->currentText(), QStringLiteral("-280"));
+    QCOMPARE(program.state().topmargin, std::int16_t(720));
+
+    f7.combo(2)->setCurrentIndex(f7.combo(2)->findText(QStringLiteral("500")));
+    f7.combo(5)->setEditText(QStringLiteral("-150"));
+    QTest::mouseClick(form7Button(program, "Command1"), Qt::LeftButton);
+    QVERIFY(f7.isHidden());
+    QCOMPARE(program.loadedForm(7), &f7);
+    QCOMPARE(program.state().xgap, std::int16_t(500));
+    QCOMPARE(program.state().capy, std::int16_t(-150));
+    QCOMPARE(program.state().topmargin, std::int16_t(720));
+}
+
+void TestStartup::detailDialogKeepsAValueForABadBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("empty") << "";
+    QTest::newRow("beyond 16 bits") << "40000";
+}
+
+void TestStartup::detailDialogKeepsAValueForABadBox()
+{
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    auto started = startProgramWithDefaults(dir.path());
+    Program& program = *started->program;
+    program.form7().combo(3)->setEditText(text);
+    program.form7().combo(4)->setEditText(QStringLiteral("100"));
+    QTest::mouseClick(form7Button(program, "Command1"), Qt::LeftButton);
+    QCOMPARE(program.state().ygap, std::int16_t(350));
+    QCOMPARE(program.state().capx, std::int16_t(100));
+}
+
+void TestStartup::saveWritesTheValuesInForceByteForByte()
+{
+    QTemporaryDir dir;
+    const QByteArray original =
+        cp932("\"上余白；720\",\"横間隔；120\",\"縦間隔；350\",\"見出横位置；0\",\"見出高位置；-280\"\r\n");
+    writeFile(dir.filePath(QStringLiteral("bsize01.INI")), original);
+    auto started = startProgram(dir.path());
+    QVERIFY(started->started);
+    Program& program = *started->program;
+    // A changed box not yet applied is not written.
+    program.form7().combo(1)->setEditText(QStringLiteral("2500"));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QTest::mouseClick(form7Button(program, "Command3"), Qt::LeftButton);
+    QDir::setCurrent(before);
+    QFile file(dir.filePath(QStringLiteral("bsize01.INI")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), original);
+    QVERIFY(started->dialogs->boxes.isEmpty());
+}
+
+void TestStartup::detailDialogIsDiscardedByItsCloseBox()
+{
+    QTemporaryDir dir;
+    auto started = startProgramWithDefaults(dir.path());
+    Program& program = *started->program;
+    Form7* first = &program.form7();
+    first->show();
+    QTest::mouseClick(form7Button(program, "Command2"), Qt::LeftButton);
+    QVERIFY(first->close());
+    QCOMPARE(program.loadedForm(7), nullptr);
+    QCOMPARE(program.state().topmargin, std::int16_t(720));
+    QVERIFY(!started->ended);
+    // Made afresh, with its lists and its design texts.
+    Form7& again = program.form7();
+    QCOMPARE(again.combo(1)->count(), 9);
+    QCOMPARE(again.combo(1)->currentText(), QStringLiteral("Combo1"));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,388 @@
+#include "app/form1.h"
+#include "layout/layoutstep.h"
+#include "sheet/form2.h"
+#include "testutils.h"
+#include "toolkit/geometry.h"
+#include "toolkit/imagebox.h"
+#include "toolkit/label.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace kumi;
+
+namespace {
+
+// A started program with two captioned pictures on a shown sheet window.
+struct Sheet
+{
+    QTemporaryDir dir;
+    std::unique_ptr<test::StartedProgram> started;
+
+    Program& program() { return *started->program; }
+    Form1& form1() { return program().form1(); }
+    Form2& form2() { return program().form2(); }
+    SharedState& state() { return program().state(); }
+};
+
+std::unique_ptr<Sheet> newSheet(int labelno = 1)
+{
+    auto sheet = std::make_unique<Sheet>();
+    test::writeDefaultSettings(sheet->dir.path());
+    sheet->started = test::startProgram(sheet->dir.path());
+    sheet->form1().menuItem(QStringLiteral("m21(0)"))->trigger();
+    sheet->state().labelno = static_cast<std::int16_t>(labelno);
+    test::writePicture(sheet->dir.path(), QStringLiteral("a.jpg"), {400, 300});
+    test::writePicture(sheet->dir.path(), QStringLiteral("b.jpg"), {300, 400}, Qt::darkGreen);
+    runLayoutStep(sheet->program(), sheet->dir.path(),
+                  {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+    sheet->form1().hide();
+    // Clear of the operation window, so that drops find the sheet window's controls.
+    sheet->form2().move(300, 150);
+    return sheet;
+}
+
+void sendMouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(local), QPointF(widget->mapToGlobal(local)), button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+QPoint centre(const QWidget* widget)
+{
+    return widget->rect().center();
+}
+
+int stackIndex(const QWidget* widget)
+{
+    return widget->parent()->children().indexOf(widget);
+}
+
+// A click or double click as the window system delivers it.
+void doubleClick(Form2& form, QWidget* widget)
+{
+    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {},
+                       widget->mapTo(&form, centre(widget)));
+}
+
+} // namespace
+
+class TestForm2 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void loadHidesTemplatesAndCentresTheTitle();
+    void leftDragMovesTheSheetByThePointersTravel_data();
+    void leftDragMovesTheSheetByThePointersTravel();
+    void dragOnlyStartsWithTheLeftButtonAlone_data();
+    void dragOnlyStartsWithTheLeftButtonAlone();
+    void doubleClickSelectsAPicture_data();
+    void doubleClickSelectsAPicture();
+    void previewFitsTheSelectedSlot_data();
+    void previewFitsTheSelectedSlot();
+    void captionClickBringsItToTheFront();
+    void captionEditWithEnter();
+    void captionEditWhoseCaptionWasErased();
+    void titleEditWithEnter();
+    void timerLowersTheWindowOnce();
+};
+
+void TestForm2::loadHidesTemplatesAndCentresTheTitle()
+{
+    QTemporaryDir dir;
+    test::writeDefaultSettings(dir.path());
+    auto started = test::startProgram(dir.path());
+    Form2& f2 = started->program->form2();
+    QVERIFY(!f2.imagex(0)->isVisible() && f2.imagex(0)->isHidden());
+    QVERIFY(f2.label1()->isHidden());
+    QVERIFY(f2.text2()->isHidden());
+    QVERIFY(f2.text1()->isHidden());
+    const TwipsRect title = twipsGeometry(f2.label1());
+    QCOMPARE(title.top, 50.0);
+    // Centred on the window's outer width; an odd remainder goes to the even neighbour.
+    const double twice = f2.outerWidthTwips() - title.width;
+    QVERIFY(std::abs(2 * title.left - twice) <= 1);
+    if (std::fmod(twice, 2) != 0)
+        QCOMPARE(std::fmod(title.left, 2), 0.0);
+}
+
+void TestForm2::leftDragMovesTheSheetByThePointersTravel_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("onto");
+    QTest::addColumn<bool>("moves");
+    for (const char* from : {"sheet", "picture"}) {
+        for (const char* onto : {"window", "sheet", "same picture", "other picture"})
+            QTest::addRow("%s onto %s", from, onto) << from << onto << true;
+        for (const char* onto : {"caption", "title", "edit box"})
+            QTest::addRow("%s onto %s", from, onto) << from << onto << false;
+    }
+}
+
+void TestForm2::leftDragMovesTheSheetByThePointersTravel()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, onto);
+    QFETCH(bool, moves);
+    auto sheet = newSheet();
+    Form2& f2 = sheet->form2();
+    moveTwips(f2.text1(), 6000, 3000);
+    f2.text1()->show();
+    f2.text1()->raise();
+    QVERIFY(f2.label1()->isVisible());
+    QWidget* sheetBox = f2.picture1();
+    // Away from the window's corner, so that the sheet's own place counts in the sums.
+    moveTwips(sheetBox, -600, 300);
+    const TwipsRect before = twipsGeometry(sheetBox);
+
+    QWidget* source = from == QLatin1String("sheet") ? sheetBox : f2.imagex(1);
+    const QPoint press = from == QLatin1String("sheet") ? QPoint(420, 300) : QPoint(20, 30);
+    QVERIFY(!sheetBox->childAt(QPoint(420, 300)));
+    const QPoint pressGlobal = source->mapToGlobal(press);
+
+    struct Target
+    {
+        QWidget* widget;
+        QPoint point;
+    };
+    const std::map<QString, Target> targets{
+        {QStringLiteral("window"), {f2.client(), QPoint(500, 4)}},
+        {QStringLiteral("sheet"), {sheetBox, QPoint(450, 380)}},
+        {QStringLiteral("same picture"), {f2.imagex(1), QPoint(70, 60)}},
+        {QStringLiteral("other picture"), {f2.imagex(2), QPoint(40, 90)}},
+        {QStringLiteral("caption"), {f2.labelx(2), centre(f2.labelx(2))}},
+        {QStringLiteral("title"), {f2.label1(), centre(f2.label1())}},
+        {QStringLiteral("edit box"), {f2.text1(), centre(f2.text1())}},
+    };
+    const Target target = targets.at(onto);
+    const QPoint dropGlobal = target.widget->mapToGlobal(target.point);
+    QCOMPARE(QApplication::widgetAt(dropGlobal), target.widget);
+
+    sendMouse(source, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(source, QEvent::MouseMove, press + QPoint(3, 2), Qt::NoButton, Qt::LeftButton);
+    QVERIFY(sheet->program().drag().isDragging());
+    QCOMPARE(sheet->program().drag().source(), sheetBox);
+    // The sheet stays put while the outline follows the pointer.
+    QCOMPARE(twipsGeometry(sheetBox), before);
+    sendMouse(source, QEvent::MouseButtonRelease, source->mapFromGlobal(dropGlobal), Qt::LeftButton,
+              Qt::NoButton);
+    QVERIFY(!sheet->program().drag().isDragging());
+
+    const TwipsRect after = twipsGeometry(sheetBox);
+    const QPoint travel = moves ? dropGlobal - pressGlobal : QPoint();
+    // A slot whose place in twips falls between two pixels may shift the result by less
+    // than a pixel.
+    QVERIFY2(std::abs(after.left - (before.left + 15 * travel.x())) < 15,
+             qPrintable(QString::number(after.left)));
+    QVERIFY2(std::abs(after.top - (before.top + 15 * travel.y())) < 15,
+             qPrintable(QString::number(after.top)));
+    if (!moves)
+        QCOMPARE(after, before);
+    // The pictures keep their places on the sheet.
+    QCOMPARE(twipsGeometry(f2.imagex(1)).left, 210.0);
+}
+
+void TestForm2::dragOnlyStartsWithTheLeftButtonAlone_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("left on a picture") << "picture" << int(Qt::LeftButton) << true;
+    QTest::newRow("right on a picture") << "picture" << int(Qt::RightButton) << false;
+    QTest::newRow("both on a picture")
+        << "picture" << int(Qt::LeftButton | Qt::RightButton) << false;
+    QTest::newRow("right on the sheet") << "sheet" << int(Qt::RightButton) << false;
+    QTest::newRow("middle on the sheet") << "sheet" << int(Qt::MiddleButton) << false;
+    QTest::newRow("left on a caption") << "caption" << int(Qt::LeftButton) << false;
+}
+
+void TestForm2::dragOnlyStartsWithTheLeftButtonAlone()
+{
+    QFETCH(QString, from);
+    QFETCH(int, buttons);
+    QFETCH(bool, starts);
+    auto sheet = newSheet();
+    Form2& f2 = sheet->form2();
+    QWidget* source = from == QLatin1String("picture") ? static_cast<QWidget*>(f2.imagex(2))
+                      : from == QLatin1String("sheet") ? f2.picture1()
+                                                       : f2.labelx(1);
+    const QPoint at = from == QLatin1String("sheet") ? QPoint(420, 300) : QPoint(5, 5);
+    const auto held = Qt::MouseButtons(buttons);
+    const Qt::MouseButton first = held & Qt::LeftButton    ? Qt::LeftButton
+                                  : held & Qt::RightButton ? Qt::RightButton
+                                                           : Qt::MiddleButton;
+    sendMouse(source, QEvent::MouseButtonPress, at, first, held);
+    sendMouse(source, QEvent::MouseMove, at + QPoint(4, 4), Qt::NoButton, held);
+    QCOMPARE(sheet->program().drag().isDragging(), starts);
+    sheet->program().drag().cancel();
+}
+
+void TestForm2::doubleClickSelectsAPicture_data()
+{
+    QTest::addColumn<int>("labelno");
+    QTest::newRow("captioned picture") << 1;
+    QTest::newRow("picture without a caption") << 0;
+}
+
+void TestForm2::doubleClickSelectsAPicture()
+{
+    QFETCH(int, labelno);
+    auto sheet = newSheet(labelno);
+    Form2& f2 = sheet->form2();
+    sheet->state().movetarget = 1;
+    f2.imagex(1)->raise();
+    if (f2.labelx(1))
+        f2.labelx(1)->raise();
+    QVERIFY(stackIndex(f2.imagex(2)) < stackIndex(f2.imagex(1)));
+
+    for (int round = 0; round < 2; ++round) {
+        doubleClick(f2, f2.imagex(2));
+        QCOMPARE(sheet->form1().label(QStringLiteral("Label2"))->caption(), QStringLiteral("2"));
+        QVERIFY(sheet->state().indexn2 == QStringLiteral("2"));
+        QCOMPARE(sheet->state().movetarget, 0);
+    }
+    QVERIFY(stackIndex(f2.imagex(2)) > stackIndex(f2.imagex(1)));
+    if (labelno)
+        QVERIFY(stackIndex(f2.labelx(2)) > stackIndex(f2.imagex(2)));
+    QVERIFY(sheet->form1().isVisible());
+    ImageBox* preview = sheet->form1().imagex(0);
+    QCOMPARE(preview->picture(), f2.imagex(2)->picture());
+    QVERIFY(preview->stretch());
+    // Slot 2 is a portrait: the full height, with the slot's proportions.
+    const TwipsRect slot = twipsGeometry(f2.imagex(2));
+    const TwipsRect shown = twipsGeometry(preview);
+    QCOMPARE(shown.height, 1993.0);
+    QVERIFY(shown.width < 2664);
+    QVERIFY(std::abs(shown.width / shown.height - slot.width / slot.height) < 1e-4);
+}
+
+void TestForm2::previewFitsTheSelectedSlot_data()
+{
+    QTest::addColumn<TwipsRect>("slot");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::newRow("4000 x 2000: full width, half as high")
+        << TwipsRect{0, 0, 4000, 2000} << 2664.0 << 1332.0;
+    QTest::newRow("square") << TwipsRect{0, 0, 2000, 2000} << 1993.0 << 1993.0;
+    QTest::newRow("ratio exactly 0.75")
+        << TwipsRect{0, 0, 2000, 1500} << double(static_cast<float>(1993 / 0.75f)) << 1993.0;
+}
+
+void TestForm2::previewFitsTheSelectedSlot()
+{
+    QFETCH(TwipsRect, slot);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    auto sheet = newSheet();
+    ImageBox* box = sheet->form2().loadImagex(3);
+    QVERIFY(box);
+    setTwipsGeometry(box, slot);
+    box->show();
+    sheet->form2().selectPicture(3);
+    const TwipsRect preview = twipsGeometry(sheet->form1().imagex(0));
+    QCOMPARE(preview.width, width);
+    QCOMPARE(preview.height, height);
+    QVERIFY(sheet->state().indexn2 == QStringLiteral("3"));
+}
+
+void TestForm2::captionClickBringsItToTheFront()
+{
+    auto sheet = newSheet();
+    Form2& f2 = sheet->form2();
+    f2.imagex(1)->raise();
+    QVERIFY(stackIndex(f2.labelx(1)) < stackIndex(f2.imagex(1)));
+    QTest::mouseClick(f2.windowHandle(), Qt::LeftButton, {},
+                      f2.labelx(1)->mapTo(&f2, QPoint(3, 3)));
+    QVERIFY(stackIndex(f2.labelx(1)) > stackIndex(f2.imagex(1)));
+}
+
+void TestForm2::captionEditWithEnter()
+{
+    auto sheet = newSheet();
+    Form2& f2 = sheet->form2();
+    QLineEdit* box = f2.text1();
+    box->setText(QStringLiteral("前の文字"));
+    doubleClick(f2, f2.labelx(2));
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->text(), QStringLiteral("前の文字"));
+    const TwipsRect caption = twipsGeometry(f2.labelx(2));
+    QCOMPARE(twipsGeometry(box).left, caption.left);
+    QCOMPARE(twipsGeometry(box).top, caption.top + 350);
+
+    box->setText(QStringLiteral("海辺の夕日"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(f2.labelx(2)->caption(), QStringLiteral("海辺の夕日"));
+    QVERIFY(box->text().isEmpty());
+    QVERIFY(box->isHidden());
+
+    // Enter in an empty box only hides it.
+    doubleClick(f2, f2.labelx(1));
+    QVERIFY(box->isVisible());
+    QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(box->isHidden());
+    QCOMPARE(f2.labelx(1)->caption(), QStringLiteral("a.jpg"));
+}
+
+void TestForm2::captionEditWhoseCaptionWasErased()
+{
+    auto sheet = newSheet();
+    Form2& f2 = sheet->form2();
+    doubleClick(f2, f2.labelx(2));
+    QVERIFY(f2.labelxArray().unload(2));
+    f2.text1()->setText(QStringLiteral("行き場のない文字"));
+    QTest::keyClick(f2.text1(), Qt::Key_Return);
+    QVERIFY(f2.text1()->isHidden());
+    QCOMPARE(f2.labelx(1)->caption(), QStringLiteral("a.jpg"));
+}
+
+void TestForm2::titleEditWithEnter()
+{
+    auto sheet = newSheet();
+    Form2& f2 = sheet->form2();
+    Label* title = f2.label1();
+    QVERIFY(title->isVisible());
+    doubleClick(f2, title);
+    QCOMPARE(sheet->state().movetarget, 1);
+    QLineEdit* box = f2.text2();
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->text(), QStringLiteral("アルバム一覧表示"));
+    const TwipsRect place = twipsGeometry(title);
+    QCOMPARE(twipsGeometry(box).left, place.left);
+    QCOMPARE(twipsGeometry(box).top, place.top + place.height + 40);
+
+    box->setText(QStringLiteral("夏の旅行"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(title->caption(), QStringLiteral("夏の旅行"));
+    QVERIFY(box->isHidden() && box->text().isEmpty());
+
+    doubleClick(f2, title);
+    box->clear();
+    QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(box->isHidden());
+    QCOMPARE(title->caption(), QStringLiteral("夏の旅行"));
+}
+
+void TestForm2::timerLowersTheWindowOnce()
+{
+    auto sheet = newSheet();
+    Form2& f2 = sheet->form2();
+    QCOMPARE(f2.timer1()->interval(), 5000);
+    QVERIFY(!f2.timer1()->isActive());
+    const double top = f2.topTwips();
+    f2.timer1()->start();
+    f2.timer1Tick();
+    // The window sits on whole pixels: 400 twips is the nearest pixel to it.
+    QVERIFY(std::abs(f2.topTwips() - (top + 400)) < 15);
+    QVERIFY(f2.topTwips() > top);
+    QVERIFY(!f2.timer1()->isActive());
+}
+
+QTEST_MAIN(TestForm2)
+#include "tst_form2.moc"

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -63,6 +64,7 @@ private slots:
     void detailDialogKeepsAValueForABadBox();
     void saveWritesTheValuesInForceByteForByte();
     void detailDialogIsDiscardedByItsCloseBox();
+    void aFailedSaveSaysSoAndKeepsWhatWasThere();
 };
 
 void TestStartup::startUpPreparesTheWindowsAndState()
@@ -320,6 +322,25 @@ void TestStartup::detailDialogIsDiscardedByItsCloseBox()
     Form7& again = program.form7();
     QCOMPARE(again.combo(1)->count(), 9);
     QCOMPARE(again.combo(1)->currentText(), QStringLiteral("Combo1"));
+}
+
+void TestStartup::aFailedSaveSaysSoAndKeepsWhatWasThere()
+{
+    QTemporaryDir dir;
+    auto started = startProgramWithDefaults(dir.path());
+    Program& program = *started->program;
+    // A folder where the settings file cannot be replaced: its name is taken by a folder.
+    QTemporaryDir blocked;
+    QVERIFY(QDir(blocked.path()).mkdir(QStringLiteral("bsize01.INI")));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(blocked.path());
+    QTest::mouseClick(form7Button(program, "Command3"), Qt::LeftButton);
+    QDir::setCurrent(before);
+    QCOMPARE(started->dialogs->boxes.size(), 1);
+    QCOMPARE(started->dialogs->boxes[0].title, QStringLiteral("メッセージ"));
+    QVERIFY(started->dialogs->boxes[0].text.contains(QLatin1String("bsize01.INI")));
+    QVERIFY(QFileInfo(blocked.filePath(QStringLiteral("bsize01.INI"))).isDir());
+    QCOMPARE(QDir(blocked.path()).entryList(QDir::Files), QStringList());
 }
 
 QTEST_MAIN(TestStartup)

@@ -78,6 +78,9 @@ void TestControls::labelRaisesItsChangeAndSizesItself()
     Label label(&parent);
     setTwipsGeometry(&label, {120, 120, 630, 195});
     label.setAutoSize(true);
+    // Black text on the button face, as on the classic desktop.
+    QCOMPARE(label.palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    QCOMPARE(label.palette().color(QPalette::Window), QColor(240, 240, 240));
     QSignalSpy changes(&label, &Label::captionChanged);
     label.setCaption(QStringLiteral("gazou1.jpg"));
     label.setCaption(QStringLiteral("gazou1.jpg"));

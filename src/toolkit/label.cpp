@@ -13,6 +13,8 @@ Label::Label(QWidget* parent) : QLabel(parent)
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
+    // A framed QLabel would indent its text by half an "x"; the caption fills the label.
+    setIndent(0);
     applyColours();
 }
 

@@ -127,6 +127,10 @@ void TestLayoutStep::laysRowsAtTheFiguresOfTheSheet()
         QCOMPARE(sheet->state().picpath(n), sheet->path(QStringLiteral("gazou%1.jpg").arg(n)));
         QCOMPARE(slot->accessibleName(), QStringLiteral("%1 gazou%1.jpg").arg(n));
         QCOMPARE(sheet->form2().labelx(n)->accessibleName(), QStringLiteral("gazou%1.jpg").arg(n));
+        // Captions read in the button text colour, from their left edge.
+        QCOMPARE(sheet->form2().labelx(n)->palette().color(QPalette::WindowText),
+                 QColor(Qt::black));
+        QCOMPARE(sheet->form2().labelx(n)->indent(), 0);
     }
     QCOMPARE(sheet->state().fname, QDir::toNativeSeparators(sheet->dir.path()));
     Form1& f1 = sheet->form1();

@@ -49,6 +49,25 @@ std::unique_ptr<Sheet> newSheet()
     return sheet;
 }
 
+// Marks a JPEG file as stored turned: orientation 6, to be shown turned a quarter clockwise.
+bool markTurnedClockwise(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const QByteArray tiff = QByteArray("MM\0*\0\0\0\x08", 8) + QByteArray("\0\x01", 2) +
+                            QByteArray("\x01\x12\0\x03\0\0\0\x01\0\x06\0\0", 12) +
+                            QByteArray(4, '\0');
+    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = body.size() + 2;
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char(length >> 8)).append(char(length & 0xFF)).append(body);
+    bytes.insert(2, segment);
+    file.seek(0);
+    return file.write(bytes) == bytes.size();
+}
+
 QStringList names(const QString& stem, int from, int to)
 {
     QStringList result;
@@ -68,6 +87,7 @@ private slots:
     void captionOfEachKind();
     void numbersGoOnAfterErasedGaps();
     void proportionalWidths();
+    void turnedPhotoLiesUpright();
     void previewConfirmation_data();
     void previewConfirmation();
     void unreadableFilesAreSkippedAndListed();
@@ -219,6 +239,20 @@ void TestLayoutStep::proportionalWidths()
     QCOMPARE(sheet->slot(1), (TwipsRect{210, 720, 5400, 3600}));
     QCOMPARE(sheet->slot(2), (TwipsRect{5730, 720, 2400, 3600}));
     QCOMPARE(sheet->form2().imagex(2)->picture().size(), QSize(160, 240));
+}
+
+void TestLayoutStep::turnedPhotoLiesUpright()
+{
+    auto sheet = newSheet();
+    // Stored lying on its side, 576 x 384, with the white mark in the stored top left.
+    QVERIFY(markTurnedClockwise(sheet->picture(QStringLiteral("tate.jpg"), {576, 384})));
+    sheet->lay({QStringLiteral("tate.jpg")});
+    QCOMPARE(sheet->slot(1), (TwipsRect{210, 720, 2400, 3600}));
+    const QImage bitmap = sheet->form2().imagex(1)->picture();
+    QCOMPARE(bitmap.size(), QSize(160, 240));
+    // Turned upright, the mark is in the top right corner.
+    QVERIFY(qGray(bitmap.pixel(bitmap.width() - 3, 3)) > 240);
+    QVERIFY(qGray(bitmap.pixel(3, 3)) < 200);
 }
 
 void TestLayoutStep::previewConfirmation_data()

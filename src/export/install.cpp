@@ -1,12 +1,21 @@
 #include "export/install.h"
 
+#include "app/form1.h"
 #include "app/program.h"
+#include "export/clipboard.h"
+#include "export/sheetsave.h"
+#include "toolkit/imagebox.h"
+#include "toolkit/label.h"
 
 namespace kumi {
 
 void installExport(Program& program)
 {
-    (void)program;
+    auto* saves = new SheetSave(program);
+    Form1& form1 = program.form1();
+    form1.onMenu(QStringLiteral("albumsave1"), [saves](int) { saves->albumsave(); });
+    form1.onMenu(QStringLiteral("savejpg11"), [saves](int) { saves->savejpg(); });
+    form1.onMenu(QStringLiteral("clip11"), [&program](int index) { clip11(program, index); });
 }
 
 } // namespace kumi

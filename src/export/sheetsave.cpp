@@ -1,0 +1,187 @@
+#include "export/sheetsave.h"
+
+#include "app/program.h"
+#include "export/capture.h"
+#include "export/form5.h"
+#include "export/form8.h"
+#include "export/savenames.h"
+#include "sheet/form2.h"
+#include "toolkit/events.h"
+#include "toolkit/imagebox.h"
+#include "toolkit/label.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSaveFile>
+
+namespace kumi {
+
+namespace {
+
+const QString messageTitle = QStringLiteral("メッセージ");
+const QString cancelledText = QStringLiteral("保存を取止めます。");
+const QString invalidText = QStringLiteral("保存フィルの指定が不正です。保存を中止します。");
+
+bool writeBmp(const QImage& image, const QString& path)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && image.save(&file, "BMP") && file.commit();
+}
+
+} // namespace
+
+SheetSave::SheetSave(Program& program)
+    : QObject(&program), m_program(program), m_converter(QCoreApplication::applicationDirPath())
+{
+    setObjectName(QStringLiteral("SheetSave"));
+}
+
+SheetSave* SheetSave::of(Program& program)
+{
+    return program.findChild<SheetSave*>(QStringLiteral("SheetSave"), Qt::FindDirectChildrenOnly);
+}
+
+void SheetSave::showFailure()
+{
+    m_program.dialogs().messageBox(invalidText, MessageButtons::Ok, messageTitle);
+}
+
+bool SheetSave::asksavename(const QStringList& extensions, const QString& question)
+{
+    SharedState& state = m_program.state();
+    state.browsemode = 2;
+    state.savefolder =
+        m_program.dialogs().chooseFolder(QStringLiteral("保存したいホルダーを選択してください。"));
+    if (state.savefolder.isEmpty()) {
+        m_program.dialogs().messageBox(cancelledText, MessageButtons::Ok, messageTitle);
+        return false;
+    }
+    state.savefolder = keptSaveFolder(state.savefolder);
+
+    for (;;) {
+        // Each round shows the dialog freshly loaded: the list of the folder as it is now,
+        // an empty name box, the compression at "80".
+        if (m_program.loadedForm(8)) {
+            m_program.unload(8);
+            state.saveabort = 0;
+        }
+        QPointer<Form8> dialog(&m_program.form8());
+        dialog->label2()->setCaption(state.savefolder);
+        dialog->showAndWait();
+        if (state.saveabort == 1 || !dialog) {
+            state.saveabort = 0;
+            return false;
+        }
+        const QString typed = dialog->text1()->text();
+        state.fname = typed + QStringLiteral(".bmp");
+        if (typed.isEmpty()) {
+            m_program.dialogs().messageBox(cancelledText, MessageButtons::Ok, messageTitle);
+            return false;
+        }
+        // A name with a separator in it would write outside the chosen folder.
+        if (!isPlainSaveName(typed)) {
+            showFailure();
+            return false;
+        }
+        bool declined = false;
+        const QStringList matches = matchingEntries(dialog->fileEntries(), typed, extensions);
+        for (qsizetype k = 0; k < matches.size() && !declined; ++k) {
+            declined = m_program.dialogs().messageBox(question, MessageButtons::OkCancel,
+                                                      QStringLiteral("確認")) != answerOk;
+        }
+        if (!declined)
+            return true;
+    }
+}
+
+std::optional<QString> SheetSave::captureIntoBmp()
+{
+    const SharedState& state = m_program.state();
+    m_program.form2().bringToFront();
+    const QString path = savePath(state.savefolder, state.fname);
+    if (!QFileInfo(state.savefolder).isDir() || !capturesheet(m_program)) {
+        showFailure();
+        return std::nullopt;
+    }
+    m_program.unload(8);
+    if (!writeBmp(m_program.form5().picture1()->picture(), path)) {
+        showFailure();
+        return std::nullopt;
+    }
+    letPendingEventsRun(2);
+    return path;
+}
+
+void SheetSave::albumsave()
+{
+    m_program.state().saveabort = 0;
+    m_program.dialogs().messageBox(
+        QStringLiteral("一覧画像表示をBMP形式で保存します。 "
+                       "保存先のフォルダーを指定した後にファイル名を入力してださい。") +
+            QLatin1Char('\n') +
+            QStringLiteral(" ファイル名指定例      gazou7     （拡張子記載は不可：  "
+                           "拡張子「.BMP」自動追加）") +
+            QLatin1Char('\n') + QStringLiteral("  "),
+        MessageButtons::Ok, QStringLiteral("BMP形式保存"));
+    if (!asksavename({QStringLiteral(".bmp")},
+                     QStringLiteral("すでにBMP形式の同じ名前があります。上書きしますか。")))
+        return;
+    const std::optional<QString> path = captureIntoBmp();
+    if (!path)
+        return;
+    m_program.dialogs().messageBox(
+        QDir::toNativeSeparators(*path) +
+            QStringLiteral("  "
+                           "に保存が完了しました。大きなファイルですので，汎用のファイル変換ソフト"
+                           "等で，小さなファイルに変換されることをお勧めします。"),
+        MessageButtons::Ok, messageTitle);
+}
+
+void SheetSave::savejpg()
+{
+    SharedState& state = m_program.state();
+    state.saveabort = 0;
+    m_program.dialogs().messageBox(
+        QStringLiteral("一覧画像表示を一旦BMP形式で仮保存し，それをJPG形式ファイルに変換作成します"
+                       "。その後自動でBMP形式を削除します。 "
+                       "保存先のフォルダーを指定した後にファイル名を入力してださい。") +
+            QLatin1Char('\n') +
+            QStringLiteral(
+                " ファイル名指定例     gazou5    （拡張子記載は不可：拡張子「.JPG」自動追加）  ") +
+            QLatin1Char('\n') + QStringLiteral("  "),
+        MessageButtons::Ok, QStringLiteral("JPG形式保存について"));
+    if (!asksavename(
+            {QStringLiteral(".bmp"), QStringLiteral(".jpg")},
+            QStringLiteral("すでにBMP形式かJPG形式で同じ名前があります。上書きしますか。")))
+        return;
+    const std::optional<QString> bmpPath = captureIntoBmp();
+    if (!bmpPath)
+        return;
+    const QString jpegPath = jpegPathFor(*bmpPath);
+    // A percentage that is not one byte, or a converter that cannot be loaded, stops the
+    // save with the BMP file left in place.
+    const std::optional<unsigned char> quality = qualityByte(state.jpgrate);
+    const std::optional<short> result =
+        quality ? m_converter.savetoJpeg(*bmpPath, jpegPath, *quality) : std::nullopt;
+    if (!result) {
+        showFailure();
+        return;
+    }
+    if (*result != 0) {
+        m_program.dialogs().messageBox(QStringLiteral("エラーが発生しました。"), MessageButtons::Ok,
+                                       messageTitle);
+        return;
+    }
+    letPendingEventsRun(2);
+    QFile::remove(*bmpPath);
+    letPendingEventsRun(2);
+    m_program.dialogs().messageBox(
+        QStringLiteral("JPG画像完成！  指定フォルダーにJPG形式で作成されました。"),
+        MessageButtons::Ok, messageTitle);
+}
+
+} // namespace kumi

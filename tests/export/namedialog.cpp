@@ -1,0 +1,59 @@
+#include "namedialog.h"
+
+#include "export/form8.h"
+#include "toolkit/label.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace kumi::test {
+
+NameDialogScript::NameDialogScript()
+{
+    qApp->installEventFilter(this);
+}
+
+NameDialogScript::~NameDialogScript()
+{
+    qApp->removeEventFilter(this);
+}
+
+NameDialogScript::Step NameDialogScript::typeName(const QString& name, const QString& compression)
+{
+    return [name, compression](Form8& dialog) {
+        QTest::keyClicks(dialog.text1(), name);
+        if (!compression.isEmpty())
+            dialog.combo1()->setEditText(compression);
+        QTest::mouseClick(dialog.command1(), Qt::LeftButton);
+    };
+}
+
+NameDialogScript::Step NameDialogScript::closeDialog()
+{
+    return [](Form8& dialog) { dialog.close(); };
+}
+
+bool NameDialogScript::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* dialog = qobject_cast<Form8*>(watched);
+    if (dialog && event->type() == QEvent::Show) {
+        opened.append({dialog->text1()->text(), dialog->combo1()->currentText(),
+                       dialog->fileEntries(), dialog->label2()->caption()});
+        // A dialog the script has no step for is closed, so a test never hangs.
+        const Step step = steps.isEmpty() ? closeDialog() : steps.takeFirst();
+        QPointer<Form8> target(dialog);
+        QTimer::singleShot(0, dialog, [target, step] {
+            if (target)
+                step(*target);
+        });
+    }
+    return false;
+}
+
+} // namespace kumi::test

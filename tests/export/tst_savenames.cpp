@@ -1,0 +1,161 @@
+#include "export/savenames.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace kumi;
+
+class TestSaveNames : public QObject
+{
+    Q_OBJECT
+private slots:
+    void listClickTakesTheNameUpToItsFirstDot_data();
+    void listClickTakesTheNameUpToItsFirstDot();
+    void namesThatLeaveTheFolderAreRefused_data();
+    void namesThatLeaveTheFolderAreRefused();
+    void overwriteMatchesAreExactPerEntry_data();
+    void overwriteMatchesAreExactPerEntry();
+    void pathsOfASave();
+    void compressionTextAndQuality_data();
+    void compressionTextAndQuality();
+    void captureSizeOfAWindow_data();
+    void captureSizeOfAWindow();
+};
+
+void TestSaveNames::listClickTakesTheNameUpToItsFirstDot_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("two dots") << "photo.2004.jpg"
+                              << "photo";
+    QTest::newRow("one dot") << "gazou7.bmp"
+                             << "gazou7";
+    QTest::newRow("no dot") << "README"
+                            << "README";
+    QTest::newRow("leading dot") << ".hidden.bmp"
+                                 << "";
+}
+
+void TestSaveNames::listClickTakesTheNameUpToItsFirstDot()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, name);
+    QCOMPARE(nameBeforeFirstDot(fileName), name);
+}
+
+void TestSaveNames::namesThatLeaveTheFolderAreRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("plain") << "gazou7" << true;
+    QTest::newRow("dot inside is kept") << "a.b" << true;
+    QTest::newRow("three dots") << "..." << true;
+    QTest::newRow("separator") << "sub/gazou7" << false;
+    QTest::newRow("up and out") << "../gazou7" << false;
+    QTest::newRow("absolute") << "/tmp/gazou7" << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("dot dot") << ".." << false;
+}
+
+void TestSaveNames::namesThatLeaveTheFolderAreRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, plain);
+    QCOMPARE(isPlainSaveName(typed), plain);
+}
+
+void TestSaveNames::overwriteMatchesAreExactPerEntry_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("extensions");
+    QTest::addColumn<QStringList>("matches");
+    const QStringList bmp{".bmp"};
+    const QStringList both{".bmp", ".jpg"};
+    QTest::newRow("same name") << QStringList{"a.jpg", "gazou7.bmp"} << bmp
+                               << QStringList{"gazou7.bmp"};
+    QTest::newRow("other case") << QStringList{"GAZOU7.BMP", "gazou7.BMP"} << bmp << QStringList{};
+    QTest::newRow("bmp and jpg, each once") << QStringList{"gazou7.bmp", "gazou7.gif", "gazou7.jpg"}
+                                            << both << QStringList{"gazou7.bmp", "gazou7.jpg"};
+    QTest::newRow("jpg does not count for the BMP save")
+        << QStringList{"gazou7.jpg"} << bmp << QStringList{};
+    QTest::newRow("longer name") << QStringList{"gazou77.bmp", "xgazou7.bmp"} << both
+                                 << QStringList{};
+}
+
+void TestSaveNames::overwriteMatchesAreExactPerEntry()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, extensions);
+    QFETCH(QStringList, matches);
+    QCOMPARE(matchingEntries(entries, QStringLiteral("gazou7"), extensions), matches);
+}
+
+void TestSaveNames::pathsOfASave()
+{
+    const QString sep = QDir::separator();
+    QCOMPARE(keptSaveFolder(QStringLiteral("D:\\")), QStringLiteral("D:"));
+    QCOMPARE(keptSaveFolder(QStringLiteral("/home/me")), QStringLiteral("/home/me"));
+    QCOMPARE(savePath(QStringLiteral("D:"), QStringLiteral("gazou7.bmp")),
+             QStringLiteral("D:") + sep + QStringLiteral("gazou7.bmp"));
+    QCOMPARE(savePath(QStringLiteral("/"), QStringLiteral("gazou7.bmp")),
+             QStringLiteral("/gazou7.bmp"));
+    QCOMPARE(savePath(QStringLiteral("/home/me"), QStringLiteral("a.b.bmp")),
+             QStringLiteral("/home/me") + sep + QStringLiteral("a.b.bmp"));
+    QCOMPARE(jpegPathFor(QStringLiteral("/home/me/gazou5.bmp")),
+             QStringLiteral("/home/me/gazou5.jpg"));
+}
+
+void TestSaveNames::compressionTextAndQuality_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("percent"); // -1: no percentage
+    QTest::addColumn<int>("quality"); // -1: cannot be passed as one byte
+    QTest::newRow("the default") << "80" << 80 << 80;
+    QTest::newRow("above 100 still one byte") << "101" << 101 << 101;
+    QTest::newRow("255") << "255" << 255 << 255;
+    QTest::newRow("256") << "256" << 256 << -1;
+    QTest::newRow("negative") << "-1" << -1 << -1;
+    QTest::newRow("half to even") << "80.5" << 80 << 80;
+    QTest::newRow("no number") << "abc" << -1 << -1;
+    QTest::newRow("beyond 16 bits") << "40000" << -1 << -1;
+}
+
+void TestSaveNames::compressionTextAndQuality()
+{
+    QFETCH(QString, text);
+    QFETCH(int, percent);
+    QFETCH(int, quality);
+    const int got = compressionPercent(text).value_or(-1);
+    QCOMPARE(got, percent);
+    const std::optional<unsigned char> byte = qualityByte(got);
+    QCOMPARE(byte ? int(*byte) : -1, quality);
+}
+
+void TestSaveNames::captureSizeOfAWindow_data()
+{
+    QTest::addColumn<double>("outerWidth");
+    QTest::addColumn<double>("screenWidth");
+    QTest::addColumn<QSize>("clientPixels");
+    QTest::addColumn<bool>("wholeSheet");
+    QTest::newRow("sheet window as designed") << 9900.0 << 15360.0 << QSize(653, 504) << false;
+    QTest::newRow("as wide as the screen") << 15360.0 << 15360.0 << QSize(1017, 504) << true;
+    QTest::newRow("half pixel to even") << 9907.5 << 15360.0 << QSize(654, 504) << false;
+}
+
+void TestSaveNames::captureSizeOfAWindow()
+{
+    QFETCH(double, outerWidth);
+    QFETCH(double, screenWidth);
+    QFETCH(QSize, clientPixels);
+    QFETCH(bool, wholeSheet);
+    QCOMPARE(clientCaptureSize(outerWidth, 8010, TwipsScale{}), clientPixels);
+    QCOMPARE(capturesWholeSheet(screenWidth, outerWidth), wholeSheet);
+}
+
+int runSaveNamesTests(int argc, char** argv)
+{
+    TestSaveNames tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "tst_savenames.moc"

@@ -1,0 +1,494 @@
+#include "app/form1.h"
+#include "export/form8.h"
+#include "export/sheetsave.h"
+#include "jpegtables.h"
+#include "namedialog.h"
+#include "sheet/form2.h"
+#include "testutils.h"
+#include "toolkit/geometry.h"
+#include "toolkit/imagebox.h"
+#include "toolkit/label.h"
+#include "toolkit/screen.h"
+#include "viewer/form3.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kumi;
+using test::NameDialogScript;
+
+namespace {
+
+const QColor knownColour(200, 30, 40);
+const QString invalidText = QStringLiteral("保存フィルの指定が不正です。保存を中止します。");
+const QString cancelledText = QStringLiteral("保存を取止めます。");
+const QString bmpQuestion = QStringLiteral("すでにBMP形式の同じ名前があります。上書きしますか。");
+const QString jpgQuestion =
+    QStringLiteral("すでにBMP形式かJPG形式で同じ名前があります。上書きしますか。");
+const QString bmpDone =
+    QStringLiteral("  "
+                   "に保存が完了しました。大きなファイルですので，汎用のファイル変換ソフト等で，小"
+                   "さなファイルに変換されることをお勧めします。");
+const QString jpgDone = QStringLiteral("JPG画像完成！  指定フォルダーにJPG形式で作成されました。");
+
+QImage solid(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A started program whose sheet window shows one picture of a known colour, and a folder
+// to save into.
+struct SavingProgram
+{
+    QTemporaryDir home;
+    QTemporaryDir folder;
+    std::unique_ptr<test::StartedProgram> started;
+    NameDialogScript dialog;
+
+    SavingProgram()
+    {
+        test::writeDefaultSettings(home.path());
+        started = test::startProgram(home.path());
+        program().form2().show();
+        addPicture(1, {1500, 1500, 1500, 1200});
+    }
+    Program& program() { return *started->program; }
+    test::ScriptedDialogs& boxes() { return *started->dialogs; }
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    ImageBox* addPicture(int n, const TwipsRect& place)
+    {
+        ImageBox* slot = program().form2().imagexArray().load(n);
+        setTwipsGeometry(slot, place);
+        slot->setPicture(solid(QSize(50, 40), knownColour));
+        slot->show();
+        return slot;
+    }
+
+    // Runs a save through its menu item, choosing the folder and answering the dialog.
+    void save(const char* item, const QList<NameDialogScript::Step>& steps,
+              const QString& chosenFolder = {})
+    {
+        boxes().folders = {chosenFolder.isEmpty() ? folder.path() : chosenFolder};
+        dialog.steps = steps;
+        program().form1().menuItem(QString::fromLatin1(item))->trigger();
+    }
+
+    QStringList boxTexts(const QString& title) const
+    {
+        QStringList texts;
+        for (const test::RecordedBox& box : started->dialogs->boxes)
+            if (box.title == title)
+                texts.append(box.text);
+        return texts;
+    }
+    QString lastBox() const
+    {
+        return started->dialogs->boxes.isEmpty() ? QString() : started->dialogs->boxes.last().text;
+    }
+};
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestSheetSave : public QObject
+{
+    Q_OBJECT
+private slots:
+    void bmpHoldsWhatTheSheetWindowShows_data();
+    void bmpHoldsWhatTheSheetWindowShows();
+    void jpegAtTheChosenQualityReplacesTheBmp_data();
+    void jpegAtTheChosenQualityReplacesTheBmp();
+    void overwriteQuestionPerMatchingEntry_data();
+    void overwriteQuestionPerMatchingEntry();
+    void cancelShowsTheDialogAgainFreshlyLoaded_data();
+    void cancelShowsTheDialogAgainFreshlyLoaded();
+    void abandonedSavesWriteNothing_data();
+    void abandonedSavesWriteNothing();
+    void failedWritesSayTheSaveStopped_data();
+    void failedWritesSayTheSaveStopped();
+    void failedConversionsLeaveTheBmp_data();
+    void failedConversionsLeaveTheBmp();
+    void listClickPutsTheNameUpToTheFirstDot();
+};
+
+void TestSheetSave::bmpHoldsWhatTheSheetWindowShows_data()
+{
+    QTest::addColumn<int>("windowKind");  // 0 as designed, 1 maximized, 2 as wide as the screen
+    QTest::addColumn<int>("sheetHeight"); // pixels; 0 leaves the sheet as start-up made it
+    QTest::newRow("window narrower than the screen") << 0 << 0;
+    QTest::newRow("maximized window") << 1 << 0;
+    QTest::newRow("window as wide as the screen") << 2 << 0;
+    QTest::newRow("sheet taller than eleven screens' rows") << 1 << 8200;
+}
+
+void TestSheetSave::bmpHoldsWhatTheSheetWindowShows()
+{
+    QFETCH(int, windowKind);
+    QFETCH(int, sheetHeight);
+    SavingProgram p;
+    Form2& form2 = p.program().form2();
+    QWidget* sheet = form2.picture1();
+    const ScreenTwips screen = screenTwips();
+    if (sheetHeight > 0) {
+        sheet->resize(sheet->width(), sheetHeight);
+        p.addPicture(2, {14100, (sheetHeight - 90) * 15.0, 900, 900});
+    }
+    if (windowKind == 1) {
+        form2.setWindowStateClassic(stateMaximized);
+        QTRY_VERIFY(form2.width() + form2.frameAllowance().width() >= 1024);
+    } else if (windowKind == 2) {
+        form2.setOuterTwips(screen.width, 8010);
+    }
+    const TwipsRect sheetBefore = twipsGeometry(sheet);
+    const QSize sheetPixels = sheet->size();
+    const bool wholeSheet = windowKind != 0;
+
+    p.save("albumsave1", {NameDialogScript::typeName(QStringLiteral("gazou7"))});
+
+    const QString saved = p.path(QStringLiteral("gazou7.bmp"));
+    const QImage bmp(saved, "BMP");
+    QVERIFY(!bmp.isNull());
+    // Each known picture at its place: in the window's client area, or on the sheet.
+    const QList<ImageBox*> laid{form2.imagex(1), form2.imagex(2)};
+    for (const ImageBox* slot : laid) {
+        if (!slot)
+            continue;
+        const QPoint centre =
+            wholeSheet ? slot->geometry().center() : slot->mapTo(&form2, slot->rect().center());
+        QCOMPARE(bmp.pixelColor(centre), knownColour);
+    }
+    if (wholeSheet) {
+        QCOMPARE(bmp.size(), sheetPixels);
+        QCOMPARE(twipsGeometry(sheet).left, 0.0);
+        QCOMPARE(twipsGeometry(sheet).top, 0.0);
+    } else {
+        QCOMPARE(bmp.size(),
+                 QSize(qRound(form2.outerWidthTwips() / screen.scale.twipsPerPixelX) - 7,
+                       qRound(form2.outerHeightTwips() / screen.scale.twipsPerPixelY) - 30));
+        QCOMPARE(bmp.size(), form2.size());
+        QCOMPARE(twipsGeometry(sheet), sheetBefore);
+    }
+    QCOMPARE(p.program().form1().windowStateClassic(), stateMinimized);
+    QCOMPARE(p.program().form3().windowStateClassic(), stateMinimized);
+
+    QCOMPARE(p.boxes().folderTitles,
+             QStringList{QStringLiteral("保存したいホルダーを選択してください。")});
+    QCOMPARE(p.boxes().boxes.first().title, QStringLiteral("BMP形式保存"));
+    QCOMPARE(p.lastBox(), QDir::toNativeSeparators(saved) + bmpDone);
+    QCOMPARE(p.boxes().boxes.last().title, QStringLiteral("メッセージ"));
+    QCOMPARE(p.dialog.opened.size(), 1);
+    QCOMPARE(p.dialog.opened[0].folderLabel, p.folder.path());
+    QCOMPARE(p.dialog.opened[0].compression, QStringLiteral("80"));
+    QVERIFY(!p.program().loadedForm(8));
+    QCOMPARE(p.program().state().saveabort, std::int16_t(1));
+}
+
+void TestSheetSave::jpegAtTheChosenQualityReplacesTheBmp_data()
+{
+    QTest::addColumn<QString>("compression"); // empty: left at "80"
+    QTest::addColumn<int>("quality");
+    QTest::newRow("compression left alone") << QString() << 80;
+    QTest::newRow("30") << "30" << 30;
+    QTest::newRow("100") << "100" << 100;
+    QTest::newRow("150 is saved at 100") << "150" << 100;
+}
+
+void TestSheetSave::jpegAtTheChosenQualityReplacesTheBmp()
+{
+    QFETCH(QString, compression);
+    QFETCH(int, quality);
+    SavingProgram p;
+    Form2& form2 = p.program().form2();
+
+    p.save("savejpg11", {NameDialogScript::typeName(QStringLiteral("gazou5"), compression)});
+
+    QCOMPARE(p.boxes().boxes.first().title, QStringLiteral("JPG形式保存について"));
+    QCOMPARE(p.lastBox(), jpgDone);
+    QCOMPARE(entries(p.folder.path()), QStringList{QStringLiteral("gazou5.jpg")});
+    const QByteArray jpeg = contents(p.path(QStringLiteral("gazou5.jpg")));
+    QCOMPARE(test::luminanceTable(jpeg), test::expectedLuminanceTable(quality));
+    const QImage decoded = QImage::fromData(jpeg, "JPEG");
+    QCOMPARE(decoded.size(), form2.size());
+    const ImageBox* slot = form2.imagex(1);
+    const QColor centre = decoded.pixelColor(slot->mapTo(&form2, slot->rect().center()));
+    QVERIFY2(qAbs(centre.red() - knownColour.red()) < 20 &&
+                 qAbs(centre.green() - knownColour.green()) < 20 &&
+                 qAbs(centre.blue() - knownColour.blue()) < 20,
+             qPrintable(centre.name()));
+}
+
+void TestSheetSave::overwriteQuestionPerMatchingEntry_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("BMP over gazou7.bmp")
+        << "albumsave1" << QStringList{"gazou7.bmp"} << "gazou7" << 1 << QStringList{"gazou7.bmp"};
+    QTest::newRow("BMP beside GAZOU7.BMP") << "albumsave1" << QStringList{"GAZOU7.BMP"} << "gazou7"
+                                           << 0 << QStringList{"GAZOU7.BMP", "gazou7.bmp"};
+    QTest::newRow("JPEG over gazou5.bmp and gazou5.jpg")
+        << "savejpg11" << QStringList{"gazou5.bmp", "gazou5.jpg"} << "gazou5" << 2
+        << QStringList{"gazou5.jpg"};
+    QTest::newRow("JPEG over gazou5.bmp")
+        << "savejpg11" << QStringList{"gazou5.bmp"} << "gazou5" << 1 << QStringList{"gazou5.jpg"};
+    QTest::newRow("JPEG beside gazou5.gif") << "savejpg11" << QStringList{"gazou5.gif"} << "gazou5"
+                                            << 0 << QStringList{"gazou5.gif", "gazou5.jpg"};
+}
+
+void TestSheetSave::overwriteQuestionPerMatchingEntry()
+{
+    QFETCH(QString, item);
+    QFETCH(QStringList, present);
+    QFETCH(QString, typed);
+    QFETCH(int, questions);
+    QFETCH(QStringList, after);
+    SavingProgram p;
+    QHash<QString, QByteArray> before;
+    for (const QString& name : present) {
+        before[name] = "earlier " + name.toLatin1();
+        writeFile(p.path(name), before[name]);
+    }
+
+    p.save(item.toLatin1().constData(), {NameDialogScript::typeName(typed)});
+
+    const QString question = item == QLatin1String("albumsave1") ? bmpQuestion : jpgQuestion;
+    QCOMPARE(p.boxTexts(QStringLiteral("確認")), QStringList(questions, question));
+    QCOMPARE(entries(p.folder.path()), after);
+    // The saved name holds the sheet; other names stay as they were.
+    const QString written = typed + (item == QLatin1String("albumsave1") ? QStringLiteral(".bmp")
+                                                                         : QStringLiteral(".jpg"));
+    QVERIFY(after.contains(written));
+    for (const QString& name : after) {
+        if (name == written)
+            QCOMPARE(QImage(p.path(name)).size(), p.program().form2().size());
+        else
+            QCOMPARE(contents(p.path(name)), before[name]);
+    }
+}
+
+void TestSheetSave::cancelShowsTheDialogAgainFreshlyLoaded_data()
+{
+    QTest::addColumn<QString>("secondName"); // empty: the second dialog is closed
+    QTest::newRow("then closed") << QString();
+    QTest::newRow("then another name") << "gazou8";
+}
+
+void TestSheetSave::cancelShowsTheDialogAgainFreshlyLoaded()
+{
+    QFETCH(QString, secondName);
+    SavingProgram p;
+    const QByteArray earlier =
+        contents(test::writePicture(p.folder.path(), QStringLiteral("gazou7.bmp"), QSize(10, 10)));
+    p.boxes().answers = {answerOk, answerCancel};
+
+    p.save("albumsave1",
+           {NameDialogScript::typeName(QStringLiteral("gazou7"), QStringLiteral("50")),
+            secondName.isEmpty() ? NameDialogScript::closeDialog()
+                                 : NameDialogScript::typeName(secondName)});
+
+    QCOMPARE(p.dialog.opened.size(), 2);
+    QCOMPARE(p.dialog.opened[1].nameBox, QString());
+    QCOMPARE(p.dialog.opened[1].compression, QStringLiteral("80"));
+    QCOMPARE(p.dialog.opened[1].entries, QStringList{QStringLiteral("gazou7.bmp")});
+    QCOMPARE(p.boxTexts(QStringLiteral("確認")), QStringList{bmpQuestion});
+    QCOMPARE(contents(p.path(QStringLiteral("gazou7.bmp"))), earlier);
+    if (secondName.isEmpty()) {
+        QCOMPARE(p.boxes().boxes.size(), 2); // the opening message and the question only
+        QCOMPARE(entries(p.folder.path()), QStringList{QStringLiteral("gazou7.bmp")});
+        QCOMPARE(p.program().state().saveabort, std::int16_t(0));
+    } else {
+        QCOMPARE(entries(p.folder.path()),
+                 (QStringList{QStringLiteral("gazou7.bmp"), QStringLiteral("gazou8.bmp")}));
+        QCOMPARE(p.lastBox(),
+                 QDir::toNativeSeparators(p.path(QStringLiteral("gazou8.bmp"))) + bmpDone);
+    }
+}
+
+void TestSheetSave::abandonedSavesWriteNothing_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("chosen");  // "-": the folder dialog is cancelled; empty: the folder
+    QTest::addColumn<QString>("typed");   // "-": the name dialog is closed
+    QTest::addColumn<QString>("message"); // empty: none after the opening message
+    QTest::newRow("folder dialog cancelled") << "albumsave1"
+                                             << "-"
+                                             << "gazou7" << cancelledText;
+    QTest::newRow("empty name") << "albumsave1"
+                                << ""
+                                << "" << cancelledText;
+    QTest::newRow("name dialog closed") << "savejpg11"
+                                        << ""
+                                        << "-" << QString();
+    QTest::newRow("name with a separator") << "albumsave1"
+                                           << ""
+                                           << "sub/gazou7" << invalidText;
+    QTest::newRow("name leading out of the folder") << "savejpg11"
+                                                    << ""
+                                                    << "../gazou5" << invalidText;
+    QTest::newRow("name \"..\"") << "albumsave1"
+                                 << ""
+                                 << ".." << invalidText;
+    QTest::newRow("folder not found") << "albumsave1"
+                                      << "missing"
+                                      << "gazou7" << invalidText;
+}
+
+void TestSheetSave::abandonedSavesWriteNothing()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, chosen);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    SavingProgram p;
+    // The save folder lies inside the temporary folder, so that a name leading out of it
+    // would show there.
+    QVERIFY(QDir(p.folder.path()).mkpath(QStringLiteral("inner/sub")));
+    const QString inner = p.path(QStringLiteral("inner"));
+
+    const NameDialogScript::Step step = typed == QLatin1String("-")
+                                            ? NameDialogScript::closeDialog()
+                                            : NameDialogScript::typeName(typed);
+    if (chosen == QLatin1String("-")) {
+        p.dialog.steps = {step};
+        p.program().form1().menuItem(item)->trigger();
+        QCOMPARE(p.dialog.opened.size(), 0);
+    } else {
+        p.save(item.toLatin1().constData(), {step},
+               chosen.isEmpty() ? inner : QDir(inner).filePath(chosen));
+        QCOMPARE(p.dialog.opened.size(), 1);
+    }
+
+    QCOMPARE(p.boxes().boxes.size(), message.isEmpty() ? 1 : 2);
+    if (!message.isEmpty()) {
+        QCOMPARE(p.lastBox(), message);
+        QCOMPARE(p.boxes().boxes.last().title, QStringLiteral("メッセージ"));
+    }
+    QCOMPARE(entries(p.folder.path()), QStringList{QStringLiteral("inner")});
+    QCOMPARE(entries(inner), QStringList{QStringLiteral("sub")});
+    QVERIFY(entries(QDir(inner).filePath(QStringLiteral("sub"))).isEmpty());
+    QCOMPARE(p.program().state().saveabort, std::int16_t(0));
+}
+
+void TestSheetSave::failedWritesSayTheSaveStopped_data()
+{
+    QTest::addColumn<QString>("folder"); // empty: the temporary folder
+    // Running as root, permissions do not stop a write: the failures are real ones of
+    // another kind, a folder where the file should go and a file system that takes none.
+    QTest::newRow("target name is an existing folder") << QString();
+    QTest::newRow("read-only file system") << "/proc";
+}
+
+void TestSheetSave::failedWritesSayTheSaveStopped()
+{
+    QFETCH(QString, folder);
+    SavingProgram p;
+    QVERIFY(QDir(p.folder.path()).mkdir(QStringLiteral("gazou7.bmp")));
+    const QString target = folder.isEmpty() ? p.folder.path() : folder;
+
+    p.save("albumsave1", {NameDialogScript::typeName(QStringLiteral("gazou7"))}, target);
+
+    QCOMPARE(p.boxTexts(QStringLiteral("確認")), QStringList());
+    QCOMPARE(p.lastBox(), invalidText);
+    QVERIFY(QFileInfo(p.path(QStringLiteral("gazou7.bmp"))).isDir());
+    QCOMPARE(entries(p.folder.path()), QStringList{QStringLiteral("gazou7.bmp")});
+    QVERIFY(!QFileInfo(QDir(target).filePath(QStringLiteral("gazou7.bmp"))).isFile());
+}
+
+void TestSheetSave::failedConversionsLeaveTheBmp_data()
+{
+    QTest::addColumn<QString>("compression");
+    QTest::addColumn<bool>("converterPresent");
+    QTest::addColumn<bool>("targetIsFolder");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("converter library missing") << "80" << false << false << invalidText;
+    QTest::newRow("quality beyond one byte") << "256" << true << false << invalidText;
+    QTest::newRow("compression no number") << "abc" << true << false << invalidText;
+    QTest::newRow("conversion fails")
+        << "80" << true << true << QStringLiteral("エラーが発生しました。");
+}
+
+void TestSheetSave::failedConversionsLeaveTheBmp()
+{
+    QFETCH(QString, compression);
+    QFETCH(bool, converterPresent);
+    QFETCH(bool, targetIsFolder);
+    QFETCH(QString, message);
+    SavingProgram p;
+    QTemporaryDir empty;
+    if (!converterPresent)
+        SheetSave::of(p.program())->converter().setFolder(empty.path());
+    if (targetIsFolder)
+        QVERIFY(QDir(p.folder.path()).mkdir(QStringLiteral("gazou5.jpg")));
+
+    p.save("savejpg11", {NameDialogScript::typeName(QStringLiteral("gazou5"), compression)});
+
+    QCOMPARE(p.lastBox(), message);
+    QCOMPARE(QImage(p.path(QStringLiteral("gazou5.bmp")), "BMP").size(),
+             p.program().form2().size());
+    QCOMPARE(QFileInfo(p.path(QStringLiteral("gazou5.jpg"))).isDir(), targetIsFolder);
+    QCOMPARE(entries(p.folder.path()).size(), targetIsFolder ? 2 : 1);
+}
+
+void TestSheetSave::listClickPutsTheNameUpToTheFirstDot()
+{
+    SavingProgram p;
+    test::writePicture(p.folder.path(), QStringLiteral("photo.2004.jpg"), QSize(8, 8));
+    test::writePicture(p.folder.path(), QStringLiteral("a.bmp"), QSize(8, 8));
+    writeFile(p.path(QStringLiteral("notes.txt")), "not a picture");
+    QString nameAfterClick;
+    const auto clickPhoto = [&nameAfterClick](Form8& dialog) {
+        QListWidget* list = dialog.file1();
+        const QList<QListWidgetItem*> found =
+            list->findItems(QStringLiteral("photo.2004.jpg"), Qt::MatchExactly);
+        if (!found.isEmpty())
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(found[0]).center());
+        nameAfterClick = dialog.text1()->text();
+        QTest::mouseClick(dialog.command1(), Qt::LeftButton);
+    };
+
+    p.save("albumsave1", {clickPhoto});
+
+    QCOMPARE(p.dialog.opened[0].entries,
+             (QStringList{QStringLiteral("a.bmp"), QStringLiteral("photo.2004.jpg")}));
+    QCOMPARE(nameAfterClick, QStringLiteral("photo"));
+    QVERIFY(QFileInfo::exists(p.path(QStringLiteral("photo.bmp"))));
+}
+
+int runSheetSaveTests(int argc, char** argv)
+{
+    TestSheetSave tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "tst_sheetsave.moc"

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QList>
+
+#include <optional>
+
+namespace kumi::wmf {
+
+class AllocationBudget;
+
+// How a DIB's colour table is to be read.
+enum class ColorUsage { Rgb = 0, PaletteIndices = 1 };
+
+// Decodes a packed DIB (header, colour table, bits) of 1, 4, 8, 16, 24 or 32
+// bits per pixel, uncompressed, bit-field or run-length coded, into an RGB32
+// picture whose pixels are taken from `budget`; the caller gives them back.
+// Nullopt when the header is unusable, the bits are short or the budget is spent.
+std::optional<QImage> decodeDib(QByteArrayView bytes, ColorUsage usage, const QList<QRgb>& palette,
+                                AllocationBudget& budget);
+
+// Decodes the device-dependent bitmap of the oldest bitmap records: one plane
+// of 1, 24 or 32 bits per pixel, rows top-down. A monochrome bitmap's clear
+// bits take `zero` and its set bits `one`.
+std::optional<QImage> decodeBitmap16(QByteArrayView bytes, QRgb zero, QRgb one,
+                                     AllocationBudget& budget);
+
+} // namespace kumi::wmf

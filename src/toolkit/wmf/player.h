@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QImage>
+#include <QPainterPath>
+
+#include "toolkit/wmf/canvas.h"
+#include "toolkit/wmf/dcstate.h"
+#include "toolkit/wmf/mapping.h"
+#include "toolkit/wmf/objecttable.h"
+#include "toolkit/wmf/textcodec.h"
+
+#include <vector>
+
+namespace kumi::wmf {
+
+class AllocationBudget;
+class Metafile;
+class RecordReader;
+struct Record;
+
+// Plays a metafile's records onto a picture: keeps the device context and the
+// object table, decodes each record's parameters and hands shapes, text and
+// bitmaps in output pixels to the canvas. A record whose parameters do not fit
+// it, or that names a missing object, is passed over.
+class Player
+{
+public:
+    // `frame` (in units of which `frameUnitsPerInch` make an inch) fills `target`.
+    Player(const Metafile& file, QRectF frame, double frameUnitsPerInch, QImage& target,
+           AllocationBudget& budget);
+
+    void play();
+
+private:
+    void playRecord(const Record& record);
+    void setState(quint16 function, RecordReader& in);
+    void createObject(quint16 function, RecordReader& in);
+    void selectObject(int index);
+    void deleteObject(int index);
+    void saveDc();
+    void restoreDc(int which);
+    void clipRect(RecordReader& in, bool exclude);
+    void selectClipRegion(int index);
+    void drawShape(quint16 function, RecordReader& in);
+    void drawPoly(quint16 function, RecordReader& in);
+    void drawRegion(quint16 function, RecordReader& in);
+    void drawText(quint16 function, RecordReader& in);
+    void drawBitmap(quint16 function, RecordReader& in);
+    void patBlt(RecordReader& in);
+    void setPixel(RecordReader& in);
+
+    QPointF readPoint(RecordReader& in) const; // a point stored x first
+    // The pixel rectangle of the four words bottom, right, top, left.
+    QRectF readBox(RecordReader& in) const;
+    double penWidth() const;
+    QRegion deviceRegion(const Region& region) const;
+    void setClip(QRegion region);
+    void releaseObject(const GdiObject& object);
+    std::optional<Brush> patternBrush(RecordReader& in, int style);
+
+    const Metafile& m_file;
+    Mapping m_mapping;
+    Canvas m_canvas;
+    AllocationBudget& m_budget;
+    ObjectTable m_objects;
+    TextCodec m_codec;
+    DcState m_state;
+    std::vector<DcState> m_saved;
+    int m_unsavedDepth = 0; // SaveDC records past the cap, which restores pop first
+};
+
+} // namespace kumi::wmf

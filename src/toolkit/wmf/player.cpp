@@ -14,7 +14,7 @@ namespace kumi::wmf {
 
 namespace {
 
-constexpr int kMaxRegionRects = 4096;
+constexpr int kMaxRegionRects = 1024;
 constexpr quint16 kEtoOpaque = 0x0002;
 constexpr quint16 kEtoClipped = 0x0004;
 
@@ -261,6 +261,8 @@ void Player::setState(quint16 function, RecordReader& in)
 
 std::optional<Brush> Player::patternBrush(RecordReader& in, int style)
 {
+    if (m_decodedPixels > kMaxDecodedPixels)
+        return std::nullopt;
     std::optional<QImage> image;
     if (style == BsPattern && in.has(32)) {
         // An old device-dependent pattern: a bitmap header, a pointer and reserved bytes before the
@@ -277,6 +279,7 @@ std::optional<Brush> Player::patternBrush(RecordReader& in, int style)
     }
     if (!image)
         return std::nullopt;
+    m_decodedPixels += qint64(image->width()) * image->height();
     Brush brush;
     brush.style = BsDibPattern;
     brush.pattern = *image;
@@ -471,10 +474,20 @@ void Player::restoreDc(int which)
 
 QRegion Player::deviceRegion(const Region& region) const
 {
-    QRegion device;
+    // Joined pairwise: adding rectangles one by one to a region costs the square of their number.
+    std::vector<QRegion> parts;
+    parts.reserve(region.rects.size());
     for (const QRect& r : region.rects)
-        device += m_mapping.mapRect(r.left(), r.top(), r.right(), r.bottom()).toAlignedRect();
-    return device;
+        parts.emplace_back(
+            m_mapping.mapRect(r.left(), r.top(), r.right(), r.bottom()).toAlignedRect());
+    while (parts.size() > 1) {
+        for (size_t i = 0; i + 1 < parts.size(); i += 2)
+            parts[i / 2] = parts[i].united(parts[i + 1]);
+        if (parts.size() % 2)
+            parts[parts.size() / 2] = parts.back();
+        parts.resize((parts.size() + 1) / 2);
+    }
+    return parts.empty() ? QRegion() : parts.front();
 }
 
 void Player::setClip(QRegion region)
@@ -809,6 +822,8 @@ void Player::drawBitmap(quint16 function, RecordReader& in)
         m_canvas.patBlt(target.normalized(), rop, m_state); // the bitmap plays no part
         return;
     }
+    if (m_decodedPixels > kMaxDecodedPixels)
+        return; // enough bitmaps: a small file must not keep us decoding for minutes
     std::optional<QImage> image;
     if (fn == Fn::BitBlt || fn == Fn::StretchBlt)
         image = decodeBitmap16(in.rest(), m_state.textColor.rgb(), m_state.bkColor.rgb(), m_budget);
@@ -817,6 +832,7 @@ void Player::drawBitmap(quint16 function, RecordReader& in)
                           m_state.palette, m_budget);
     if (!image)
         return;
+    m_decodedPixels += qint64(image->width()) * image->height();
     QRectF source(srcX, srcY, srcW, srcH);
     source = source.normalized() & QRectF(image->rect());
     if (!source.isEmpty() && target.width() != 0 && target.height() != 0)

@@ -66,7 +66,8 @@ private:
     TextCodec m_codec;
     DcState m_state;
     std::vector<DcState> m_saved;
-    int m_unsavedDepth = 0; // SaveDC records past the cap, which restores pop first
+    qint64 m_decodedPixels = 0; // of every bitmap drawn so far
+    int m_unsavedDepth = 0;     // SaveDC records past the cap, which restores pop first
 };
 
 } // namespace kumi::wmf

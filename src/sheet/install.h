@@ -4,7 +4,8 @@ namespace kumi {
 
 class Program;
 
-// Connects moving and erasing, captions, title, appearance and the colour picker to the windows' controls and menus.
+// Connects moving and erasing, captions, title, appearance and the colour picker to the windows'
+// controls and menus.
 void installSheet(Program& program);
 
 } // namespace kumi

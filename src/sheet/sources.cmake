@@ -1,6 +1,13 @@
+list(APPEND KUMI_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/steprules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/palette.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/captionrules.cpp
+)
 list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/install.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form4.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form6.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/moveerase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/captionmenus.cpp
 )

@@ -1,0 +1,153 @@
+#include "sheet/moveerase.h"
+
+#include "app/form1.h"
+#include "app/program.h"
+#include "sheet/form2.h"
+#include "toolkit/geometry.h"
+#include "toolkit/imagebox.h"
+#include "toolkit/label.h"
+
+#include <QCheckBox>
+
+namespace kumi {
+
+namespace {
+
+const QString messageTitle = QStringLiteral("メッセージ");
+
+bool ticked(Program& program, const char* name)
+{
+    const QCheckBox* box = program.form1().checkBox(QString::fromLatin1(name));
+    return box && box->isChecked();
+}
+
+void stepControl(QWidget* control, MoveDirection direction, double step)
+{
+    if (!control)
+        return;
+    const TwipsRect place = twipsGeometry(control);
+    const QPointF moved = steppedPlace({place.left, place.top}, direction, step);
+    moveTwips(control, moved.x(), moved.y());
+}
+
+void stepTitle(Program& program, QWidget* control, MoveDirection direction)
+{
+    stepControl(control, direction,
+                stepSize(MoveTarget::Title, direction, ticked(program, "Check1")));
+}
+
+} // namespace
+
+void moveright(Program& program, QWidget* control)
+{
+    stepTitle(program, control, MoveDirection::Right);
+}
+
+void moveleft(Program& program, QWidget* control)
+{
+    stepTitle(program, control, MoveDirection::Left);
+}
+
+void moveup(Program& program, QWidget* control)
+{
+    stepTitle(program, control, MoveDirection::Up);
+}
+
+void movedown(Program& program, QWidget* control)
+{
+    stepTitle(program, control, MoveDirection::Down);
+}
+
+void stepMove(Program& program, MoveDirection direction)
+{
+    SharedState& state = program.state();
+    const std::optional<int> selected = selectedNumber(state.indexn2);
+    const MoveTarget target =
+        chooseMoveTarget(state.movetarget, ticked(program, "Check3"), !state.indexn2.isEmptyText());
+    Form2& sheet = program.form2();
+    const double step = stepSize(target, direction, ticked(program, "Check1"));
+    switch (target) {
+    case MoveTarget::Title: {
+        using Procedure = void (*)(Program&, QWidget*);
+        constexpr Procedure procedures[] = {moveright, moveleft, moveup, movedown};
+        procedures[static_cast<int>(direction)](program, sheet.label1());
+        return;
+    }
+    case MoveTarget::Sheet:
+        stepControl(sheet.picture1(), direction, step);
+        return;
+    case MoveTarget::NoSelection:
+        program.dialogs().messageBox(QStringLiteral("移動したい画像をダブルクリックして\n"
+                                                    "選択してから移動を実行してください。"),
+                                     MessageButtons::Ok, messageTitle);
+        return;
+    case MoveTarget::Picture:
+        if (!selected)
+            return;
+        stepControl(sheet.imagex(*selected), direction, step);
+        if (Label* caption = sheet.labelx(*selected)) {
+            stepControl(caption, direction, step);
+            caption->raise();
+        }
+        return;
+    }
+}
+
+void moveSheetToOrigin(Program& program)
+{
+    moveTwips(program.form2().picture1(), 0, 0);
+}
+
+void clearSelection(Program& program)
+{
+    if (Label* selection = program.form1().label(QStringLiteral("Label2")))
+        selection->setCaption(QString());
+    program.state().indexn2 = Value(QString());
+}
+
+void eraseSelected(Program& program)
+{
+    SharedState& state = program.state();
+    if (state.indexn2.isEmptyText()) {
+        program.dialogs().messageBox(QStringLiteral("表示消去したい画像をダブルクリックして\n"
+                                                    "選択してから消去を実行してください。"),
+                                     MessageButtons::Ok, messageTitle);
+        return;
+    }
+    Form2& sheet = program.form2();
+    sheet.show();
+    if (const Label* selection = program.form1().label(QStringLiteral("Label2")))
+        state.indexn2 = Value(selection->caption());
+    const EraseDecision decision = decideErase(state.indexn2, state.maxid);
+    switch (decision.verdict) {
+    case EraseVerdict::AskForSelection:
+        return;
+    case EraseVerdict::RefuseLast:
+        program.dialogs().messageBox(QStringLiteral("最後の画像は削除できません。"),
+                                     MessageButtons::Ok, messageTitle);
+        return;
+    case EraseVerdict::Erase:
+        sheet.imagexArray().unload(decision.number);
+        sheet.labelxArray().unload(decision.number);
+        clearSelection(program);
+        return;
+    }
+}
+
+void eraseAll(Program& program)
+{
+    SharedState& state = program.state();
+    Form2& sheet = program.form2();
+    for (int n = 1; n <= state.maxid; ++n) {
+        sheet.imagexArray().unload(n);
+        sheet.labelxArray().unload(n);
+    }
+    sheet.picture1()->update();
+    state.maxid = 0;
+    state.maxtop = 0;
+    clearSelection(program);
+    sheet.label1()->hide();
+    program.form1().menuGroup(QStringLiteral("al11")).check(0);
+}
+
+} // namespace kumi

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "sheet/steprules.h"
+
+class QWidget;
+
+namespace kumi {
+
+class Program;
+
+// The step procedures for the album title: one step of 80 twips (300 with "高速移動").
+void moveright(Program& program, QWidget* control);
+void moveleft(Program& program, QWidget* control);
+void moveup(Program& program, QWidget* control);
+void movedown(Program& program, QWidget* control);
+
+// "右移動", "左移動", "上移動", "下移動": the title, the whole sheet or the selected picture
+// with its caption, one step in `direction`.
+void stepMove(Program& program, MoveDirection direction);
+// "原点": the sheet back to the window's top left corner.
+void moveSheetToOrigin(Program& program);
+// "表示消去": erases the selected picture, leaving its number a gap.
+void eraseSelected(Program& program);
+// "全消去": erases every picture; the next laid picture is number 1 again.
+void eraseAll(Program& program);
+
+// Empties the selection shown on the operation window.
+void clearSelection(Program& program);
+
+} // namespace kumi

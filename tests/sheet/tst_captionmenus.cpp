@@ -1,0 +1,329 @@
+#include "sheetfixture.h"
+
+#include "app/form1.h"
+#include "sheet/form2.h"
+#include "sheet/form4.h"
+#include "sheet/form6.h"
+#include "toolkit/label.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace kumi;
+using namespace kumi::test;
+
+namespace {
+
+const QString noFont = QStringLiteral("指定フォントがありませんでした。");
+
+// Answers the title dialog from inside its modal wait: fills it and presses "ＯＫ", or
+// closes it with its close box when `okay` is false.
+void answerTitleDialog(Program& program, const QString& text, const QString& size,
+                       const QString& font, bool okay = true)
+{
+    QTimer::singleShot(0, &program, [&program, text, size, font, okay] {
+        FormWindow* loaded = program.loadedForm(6);
+        QVERIFY(loaded && loaded->isVisible());
+        auto& dialog = static_cast<Form6&>(*loaded);
+        QVERIFY(dialog.isShownModal());
+        QCOMPARE(QApplication::activeModalWidget(), &dialog);
+        dialog.text1()->setText(text);
+        dialog.combo1()->setEditText(size);
+        dialog.combo2()->setEditText(font);
+        if (okay)
+            QTest::mouseClick(dialog.command1(), Qt::LeftButton);
+        else
+            dialog.close();
+    });
+}
+
+} // namespace
+
+class TestCaptionMenus : public QObject
+{
+    Q_OBJECT
+private slots:
+    void captionKindMarksAndKeepsCaptions_data();
+    void captionKindMarksAndKeepsCaptions();
+    void hideAllThenShowAll();
+    void showAllWithNoCaptionKeepsKindZero();
+    void albumTitleMarks();
+    void titleDialogAppliesTextSizeAndFont();
+    void titleDialogStaysPrepared();
+    void titleDialogRefusesASize_data();
+    void titleDialogRefusesASize();
+    void titleDialogClosedByItsCloseBox();
+    void appearanceReachesTemplateAndCaptions_data();
+    void appearanceReachesTemplateAndCaptions();
+    void backgroundColourMenuOpensThePicker();
+};
+
+void TestCaptionMenus::captionKindMarksAndKeepsCaptions_data()
+{
+    QTest::addColumn<int>("kind");
+    for (int k = 0; k <= 5; ++k)
+        QTest::newRow(QByteArray::number(k)) << k;
+}
+
+void TestCaptionMenus::captionKindMarksAndKeepsCaptions()
+{
+    QFETCH(int, kind);
+    SheetFixture f;
+    f.layPictures(2);
+    f.program().form2().labelx(2)->hide();
+    f.choose(QStringLiteral("m11(6)"));
+    f.program().form2().labelx(1)->show();
+    f.choose(QStringLiteral("m11(%1)").arg(kind));
+    QCOMPARE(f.program().state().labelno, std::int16_t(kind));
+    QCOMPARE(f.program().form1().menuGroup(QStringLiteral("m11")).checkedIndex(), kind);
+    QVERIFY(f.program().form2().labelx(1)->isVisibleTo(f.program().form2().picture1()));
+    QVERIFY(f.program().form2().labelx(2)->isHidden());
+    QCOMPARE(f.program().form2().labelx(1)->caption(), QStringLiteral("  N0. 1"));
+}
+
+void TestCaptionMenus::hideAllThenShowAll()
+{
+    SheetFixture f;
+    f.layPictures(3);
+    f.lay(4, false);
+    Form2& sheet = f.program().form2();
+    Form1& form1 = f.program().form1();
+    sheet.labelxArray().unload(2);
+    f.choose(QStringLiteral("m11(3)"));
+    f.choose(QStringLiteral("al11(1)"));
+    QVERIFY(!sheet.label1()->isHidden());
+
+    f.choose(QStringLiteral("m11(6)"));
+    for (int n : {1, 3})
+        QVERIFY(sheet.labelx(n)->isHidden());
+    QVERIFY(sheet.label1()->isHidden());
+    QCOMPARE(f.program().state().labelno, std::int16_t(0));
+    QCOMPARE(form1.menuGroup(QStringLiteral("m11")).checkedIndex(), 6);
+    QCOMPARE(form1.menuGroup(QStringLiteral("al11")).checkedIndex(), 0);
+
+    f.choose(QStringLiteral("m11x"));
+    for (int n : {1, 3})
+        QVERIFY(!sheet.labelx(n)->isHidden());
+    QVERIFY(!sheet.label1()->isHidden());
+    QCOMPARE(f.program().state().labelno, std::int16_t(1));
+    QCOMPARE(form1.menuGroup(QStringLiteral("m11")).checkedIndex(), 1);
+    QCOMPARE(form1.menuGroup(QStringLiteral("al11")).checkedIndex(), 0);
+    QVERIFY(!sheet.labelx(2));
+    QVERIFY(!form1.menuItem(QStringLiteral("m11x"))->isChecked());
+    QVERIFY(f.dialogs().boxes.isEmpty());
+}
+
+void TestCaptionMenus::showAllWithNoCaptionKeepsKindZero()
+{
+    SheetFixture f;
+    f.layPictures(2);
+    f.program().form2().labelx(1)->hide();
+    f.choose(QStringLiteral("m11(0)"));
+    f.choose(QStringLiteral("m11x"));
+    QVERIFY(!f.program().form2().labelx(1)->isHidden());
+    QVERIFY(!f.program().form2().label1()->isHidden());
+    QCOMPARE(f.program().state().labelno, std::int16_t(0));
+    QCOMPARE(f.program().form1().menuGroup(QStringLiteral("m11")).checkedIndex(), 0);
+}
+
+void TestCaptionMenus::albumTitleMarks()
+{
+    SheetFixture f;
+    Form1& form1 = f.program().form1();
+    Label* title = f.program().form2().label1();
+    QCOMPARE(form1.menuGroup(QStringLiteral("al11")).checkedIndex(), 0);
+    QVERIFY(title->isHidden());
+    f.choose(QStringLiteral("al11(1)"));
+    QCOMPARE(form1.menuGroup(QStringLiteral("al11")).checkedIndex(), 1);
+    QVERIFY(!title->isHidden());
+
+    answerTitleDialog(f.program(), QStringLiteral("旅"), QStringLiteral("20"),
+                      QStringLiteral("ＭＳ 明朝"));
+    f.choose(QStringLiteral("al11(2)"));
+    QCOMPARE(form1.menuGroup(QStringLiteral("al11")).checkedIndex(), 1);
+    QVERIFY(!form1.menuItem(QStringLiteral("al11(2)"))->isChecked());
+    QVERIFY(!title->isHidden());
+
+    f.choose(QStringLiteral("al11(0)"));
+    QCOMPARE(form1.menuGroup(QStringLiteral("al11")).checkedIndex(), 0);
+    QVERIFY(title->isHidden());
+}
+
+void TestCaptionMenus::titleDialogAppliesTextSizeAndFont()
+{
+    SheetFixture f;
+    Label* title = f.program().form2().label1();
+    const bool wasBold = title->font().bold();
+    answerTitleDialog(f.program(), QStringLiteral("2026年 夏の旅"), QStringLiteral("24"),
+                      QStringLiteral("ＭＳ 明朝"));
+    f.choose(QStringLiteral("al11(2)"));
+    QCOMPARE(title->caption(), QStringLiteral("2026年 夏の旅"));
+    QCOMPARE(title->font().pointSizeF(), 24.0);
+    QCOMPARE(title->font().family(), QStringLiteral("ＭＳ 明朝"));
+    QCOMPARE(title->font().bold(), wasBold);
+    // The dialog leaves the title's visibility alone: "無し" is still chosen.
+    QVERIFY(title->isHidden());
+    QVERIFY(f.dialogs().boxes.isEmpty());
+    FormWindow* dialog = f.program().loadedForm(6);
+    QVERIFY(dialog);
+    QVERIFY(dialog->isHidden());
+    QCOMPARE(dialog->windowModality(), Qt::NonModal);
+}
+
+void TestCaptionMenus::titleDialogStaysPrepared()
+{
+    SheetFixture f;
+    Label* title = f.program().form2().label1();
+    Form6& dialog = f.program().form6();
+    QCOMPARE(dialog.text1()->text(), QStringLiteral("アルバム一覧表示"));
+    QCOMPARE(dialog.combo1()->currentText(), QStringLiteral("16"));
+    QCOMPARE(dialog.combo1()->count(), 11);
+    QCOMPARE(dialog.combo2()->currentText(), QStringLiteral("標準ゴシック"));
+    QCOMPARE(dialog.combo2()->count(), 10);
+
+    answerTitleDialog(f.program(), QStringLiteral("春"), QStringLiteral("28"),
+                      QStringLiteral("ＭＳ ゴシック"));
+    f.choose(QStringLiteral("al11(2)"));
+    title->setCaption(QStringLiteral("edited on the sheet"));
+    QTimer::singleShot(0, &f.program(), [&f] {
+        Form6& again = f.program().form6();
+        QCOMPARE(again.text1()->text(), QStringLiteral("春"));
+        QCOMPARE(again.combo1()->currentText(), QStringLiteral("28"));
+        QCOMPARE(again.combo2()->currentText(), QStringLiteral("ＭＳ ゴシック"));
+        again.command1()->click();
+    });
+    f.choose(QStringLiteral("al11(2)"));
+    QCOMPARE(title->caption(), QStringLiteral("春"));
+    QCOMPARE(title->font().pointSizeF(), 28.0);
+}
+
+void TestCaptionMenus::titleDialogRefusesASize_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("empty") << "";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("negative") << "-16";
+}
+
+void TestCaptionMenus::titleDialogRefusesASize()
+{
+    QFETCH(QString, size);
+    SheetFixture f;
+    Label* title = f.program().form2().label1();
+    const QFont before = title->font();
+    answerTitleDialog(f.program(), QStringLiteral("冬"), size, QStringLiteral("ＭＳ 明朝"));
+    f.choose(QStringLiteral("al11(2)"));
+    QCOMPARE(title->caption(), QStringLiteral("冬"));
+    QCOMPARE(title->font().pointSizeF(), before.pointSizeF());
+    QCOMPARE(title->font().family(), before.family());
+    QCOMPARE(f.dialogs().boxes.size(), 1);
+    QCOMPARE(f.dialogs().boxes[0].text, noFont);
+    QCOMPARE(f.dialogs().boxes[0].title, QString());
+    QCOMPARE(f.dialogs().boxes[0].buttons, MessageButtons::Ok);
+}
+
+void TestCaptionMenus::titleDialogClosedByItsCloseBox()
+{
+    SheetFixture f;
+    Label* title = f.program().form2().label1();
+    title->setCaption(QStringLiteral("秋の山"));
+    f.program().unload(6);
+    answerTitleDialog(f.program(), QStringLiteral("thrown away"), QStringLiteral("40"),
+                      QStringLiteral("ＭＳ 明朝"), false);
+    f.choose(QStringLiteral("al11(2)"));
+    QCOMPARE(title->caption(), QStringLiteral("秋の山"));
+    QCOMPARE(title->font().pointSizeF(), 16.0);
+    QCOMPARE(title->font().family(), QStringLiteral("標準ゴシック"));
+    QVERIFY(f.dialogs().boxes.isEmpty());
+    QVERIFY(f.program().loadedForm(6));
+    QVERIFY(f.program().loadedForm(6)->isHidden());
+    QVERIFY(!f.ended());
+}
+
+void TestCaptionMenus::appearanceReachesTemplateAndCaptions_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("pictures");
+    QTest::addColumn<QString>("property"); // backStyle, borderStyle or points
+    QTest::addColumn<double>("value");
+    QTest::newRow("背景色無し") << "m121(1)" << 5 << "backStyle" << 0.0;
+    QTest::newRow("枠無し") << "m131(1)" << 5 << "borderStyle" << 0.0;
+    QTest::newRow("中") << "m141(1)" << 5 << "points" << 12.0;
+    QTest::newRow("大") << "m141(2)" << 5 << "points" << 14.0;
+    QTest::newRow("大 on an empty sheet") << "m141(2)" << 0 << "points" << 14.0;
+    QTest::newRow("枠無し on an empty sheet") << "m131(1)" << 0 << "borderStyle" << 0.0;
+}
+
+void TestCaptionMenus::appearanceReachesTemplateAndCaptions()
+{
+    QFETCH(QString, item);
+    QFETCH(int, pictures);
+    QFETCH(QString, property);
+    QFETCH(double, value);
+    SheetFixture f;
+    Form2& sheet = f.program().form2();
+    f.layPictures(pictures);
+    if (pictures >= 4) {
+        sheet.labelxArray().unload(2);
+        sheet.imagexArray().unload(2);
+        sheet.labelxArray().unload(4); // a picture laid without a caption
+    }
+    const QFont titleFont = sheet.label1()->font();
+    const int titleBorder = sheet.label1()->borderStyle();
+    const int titleBackStyle = sheet.label1()->backStyle();
+    const auto valueOf = [&property](const Label* label) {
+        if (property == "backStyle")
+            return double(label->backStyle());
+        if (property == "borderStyle")
+            return double(label->borderStyle());
+        return label->font().pointSizeF();
+    };
+    for (int n : sheet.labelxArray().indexes())
+        QVERIFY(valueOf(sheet.labelx(n)) != value);
+
+    f.choose(item);
+
+    const std::vector<int> expected = pictures ? std::vector<int>{0, 1, 3, 5} : std::vector<int>{0};
+    QCOMPARE(sheet.labelxArray().indexes(), expected);
+    for (int n : expected)
+        QCOMPARE(valueOf(sheet.labelx(n)), value);
+    const QString group = item.left(item.indexOf(u'('));
+    QCOMPARE(f.program().form1().menuGroup(group).checkedIndex(),
+             item.at(item.size() - 2).digitValue());
+    QCOMPARE(sheet.label1()->font(), titleFont);
+    QCOMPARE(sheet.label1()->borderStyle(), titleBorder);
+    QCOMPARE(sheet.label1()->backStyle(), titleBackStyle);
+    QVERIFY(f.dialogs().boxes.isEmpty());
+    // Captions made afterwards copy the template.
+    Label* later = sheet.labelxArray().load(9);
+    QCOMPARE(valueOf(later), value);
+}
+
+void TestCaptionMenus::backgroundColourMenuOpensThePicker()
+{
+    SheetFixture f;
+    f.layPictures(3);
+    Form2& sheet = f.program().form2();
+    f.choose(QStringLiteral("m121(1)"));
+    QCOMPARE(sheet.labelx(2)->backStyle(), 0);
+    QCOMPARE(f.program().state().midasicol, std::int16_t(0));
+    QVERIFY(!f.program().loadedForm(4));
+
+    f.choose(QStringLiteral("m121(0)"));
+    QCOMPARE(f.program().state().midasicol, std::int16_t(1));
+    for (int n : {0, 1, 2, 3})
+        QCOMPARE(sheet.labelx(n)->backStyle(), 1);
+    QCOMPARE(f.program().form1().menuGroup(QStringLiteral("m121")).checkedIndex(), 0);
+    FormWindow* picker = f.program().loadedForm(4);
+    QVERIFY(picker);
+    QVERIFY(picker->isVisible());
+    QCOMPARE(picker->windowModality(), Qt::NonModal);
+}
+
+QTEST_MAIN(TestCaptionMenus)
+#include "tst_captionmenus.moc"

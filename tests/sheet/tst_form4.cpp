@@ -1,0 +1,244 @@
+#include "sheetfixture.h"
+
+#include "app/form1.h"
+#include "sheet/form2.h"
+#include "sheet/form4.h"
+#include "sheet/palette.h"
+#include "toolkit/colors.h"
+#include "toolkit/label.h"
+#include "viewer/form3.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QTest>
+
+using namespace kumi;
+using namespace kumi::test;
+
+namespace {
+
+constexpr std::uint32_t pink = 0x00FF80FF;
+
+std::uint32_t background(const QWidget* widget)
+{
+    return fromQColor(widget->palette().color(QPalette::Window));
+}
+
+Form4& openPicker(SheetFixture& f)
+{
+    f.choose(QStringLiteral("m72"));
+    auto* picker = static_cast<Form4*>(f.program().loadedForm(4));
+    Q_ASSERT(picker);
+    return *picker;
+}
+
+// Dark pixels of the picker's own surface inside a rectangle in twips.
+int writtenPixels(const QImage& surface, double left, double top, double width, double height)
+{
+    int dark = 0;
+    for (int y = int(top / 15); y < int((top + height) / 15); ++y)
+        for (int x = int(left / 15); x < int((left + width) / 15); ++x)
+            if (surface.valid(x, y) && qGray(surface.pixel(x, y)) < 100)
+                ++dark;
+    return dark;
+}
+
+} // namespace
+
+class TestForm4 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void eightyCellsWithTheirColours();
+    void numbersAndInstructionAreWritten();
+    void cellPickColoursCaptionsAndTitle();
+    void cellPickColoursTheSheetBackground();
+    void windowBackgroundPicksGrey();
+    void stripPicksWhatItShows();
+    void closeWithoutPickCarriesTheCaptionTarget();
+    void eachOpeningShowsAllCellsAgain();
+    void screenshots();
+};
+
+void TestForm4::eightyCellsWithTheirColours()
+{
+    SheetFixture f;
+    Form4& picker = openPicker(f);
+    QVERIFY(picker.isVisible());
+    QCOMPARE(picker.windowTitle(), QStringLiteral("背景色指定"));
+    QCOMPARE(int(picker.labelxArray().indexes().size()), paletteCellCount);
+    for (int k = 0; k < paletteCellCount; ++k) {
+        const Label* cell = picker.labelx(k);
+        QVERIFY(cell);
+        QCOMPARE(cell->objectName(), QStringLiteral("Labelx(%1)").arg(k));
+        QVERIFY(cell->isVisible());
+        QCOMPARE(cell->caption(), QString());
+        const TwipsRect place = twipsGeometry(cell);
+        QCOMPARE(place, (TwipsRect{paletteCell(k).left, paletteCell(k).top, 280, 240}));
+        QCOMPARE(cell->backColour(), paletteCell(k).colour);
+    }
+    QCOMPARE(background(picker.client()), pickerBackground);
+    QCOMPARE(twipsGeometry(picker.picture1()), (TwipsRect{120, 2160, 5295, 1095}));
+}
+
+void TestForm4::numbersAndInstructionAreWritten()
+{
+    SheetFixture f;
+    Form4& picker = openPicker(f);
+    const QImage surface = picker.client()->grab().toImage();
+    // Above each cell of the first row its number; under the rows the instruction.
+    for (int j = 0; j < paletteRowLength; ++j)
+        QVERIFY2(writtenPixels(surface, paletteCell(j).left, 15, 280, 225) > 0,
+                 qPrintable(QString::number(j)));
+    QVERIFY(writtenPixels(surface, 150, 1820, 3600, 240) > 50);
+    // Between the rows nothing is written.
+    QCOMPARE(writtenPixels(surface, 120, 1650, 4480, 150), 0);
+}
+
+void TestForm4::cellPickColoursCaptionsAndTitle()
+{
+    SheetFixture f;
+    f.layPictures(3);
+    f.lay(4, false);
+    Form2& sheet = f.program().form2();
+    sheet.labelxArray().unload(2);
+    const std::uint32_t sheetBefore = background(sheet.picture1());
+    f.choose(QStringLiteral("m121(0)"));
+    auto* picker = static_cast<Form4*>(f.program().loadedForm(4));
+    QVERIFY(picker);
+    QTest::mouseClick(picker->labelx(17), Qt::LeftButton);
+
+    const std::uint32_t chosen = paletteCell(17).colour;
+    for (int n : {0, 1, 3})
+        QCOMPARE(sheet.labelx(n)->backColour(), chosen);
+    QCOMPARE(sheet.label1()->backColour(), chosen);
+    QCOMPARE(f.program().state().midasicol, std::int16_t(0));
+    QVERIFY(!f.program().loadedForm(4));
+    QCOMPARE(background(sheet.picture1()), sheetBefore);
+    QVERIFY(f.dialogs().boxes.isEmpty());
+}
+
+void TestForm4::cellPickColoursTheSheetBackground()
+{
+    SheetFixture f;
+    f.layPictures(2);
+    Form2& sheet = f.program().form2();
+    const std::uint32_t captionBefore = sheet.labelx(1)->backColour();
+    Form4& picker = openPicker(f);
+    QTest::mouseClick(picker.labelx(63), Qt::LeftButton);
+    const std::uint32_t chosen = paletteCell(63).colour;
+    QCOMPARE(f.program().form1().label(QStringLiteral("Label11"))->backColour(), chosen);
+    QCOMPARE(background(&sheet), chosen);
+    QCOMPARE(background(sheet.picture1()), chosen);
+    QCOMPARE(background(&f.program().form3()), chosen);
+    QCOMPARE(sheet.labelx(1)->backColour(), captionBefore);
+    QCOMPARE(f.program().state().midasicol, std::int16_t(0));
+    QVERIFY(!f.program().loadedForm(4));
+    // The sheet shows it between the pictures.
+    const QImage shown = sheet.picture1()->grab().toImage();
+    QCOMPARE(fromQColor(shown.pixelColor(2, shown.height() - 2)), chosen);
+}
+
+void TestForm4::windowBackgroundPicksGrey()
+{
+    SheetFixture f;
+    f.layPictures(1);
+    f.choose(QStringLiteral("m121(0)"));
+    auto* picker = static_cast<Form4*>(f.program().loadedForm(4));
+    // Between cell 0 and the window's edge, and between two rows.
+    QTest::mouseClick(picker->client(), Qt::LeftButton, {}, QPoint(3, 20));
+    QCOMPARE(f.program().form2().labelx(1)->backColour(), pickerBackground);
+    QCOMPARE(f.program().form2().label1()->backColour(), pickerBackground);
+    QVERIFY(!f.program().loadedForm(4));
+
+    Form4& again = openPicker(f);
+    QTest::mouseClick(again.client(), Qt::LeftButton, {}, QPoint(60, 1020 / 15 + 1));
+    QCOMPARE(f.program().form1().label(QStringLiteral("Label11"))->backColour(), pickerBackground);
+    QVERIFY(!f.program().loadedForm(4));
+}
+
+void TestForm4::stripPicksWhatItShows()
+{
+    SheetFixture f;
+    Form4& picker = openPicker(f);
+    const QPoint at(200, 40);
+    const std::uint32_t shown = fromQColor(picker.picture1()->grab().toImage().pixelColor(at));
+    QVERIFY(shown != pickerBackground);
+    QTest::mouseClick(picker.picture1(), Qt::LeftButton, {}, at);
+    QCOMPARE(f.program().form1().label(QStringLiteral("Label11"))->backColour(), shown);
+    QCOMPARE(background(f.program().form2().picture1()), shown);
+    QVERIFY(!f.program().loadedForm(4));
+}
+
+void TestForm4::closeWithoutPickCarriesTheCaptionTarget()
+{
+    SheetFixture f;
+    f.layPictures(2);
+    Form2& sheet = f.program().form2();
+    const std::uint32_t sheetBefore = background(sheet.picture1());
+    f.choose(QStringLiteral("m121(0)"));
+    f.program().loadedForm(4)->close();
+    QVERIFY(!f.program().loadedForm(4));
+    QCOMPARE(f.program().state().midasicol, std::int16_t(1));
+
+    Form4& picker = openPicker(f);
+    QTest::mouseClick(picker.labelx(40), Qt::LeftButton);
+    QCOMPARE(sheet.labelx(2)->backColour(), paletteCell(40).colour);
+    QCOMPARE(sheet.label1()->backColour(), paletteCell(40).colour);
+    QCOMPARE(background(sheet.picture1()), sheetBefore);
+    QCOMPARE(f.program().state().midasicol, std::int16_t(0));
+    QVERIFY(!f.ended());
+}
+
+void TestForm4::eachOpeningShowsAllCellsAgain()
+{
+    SheetFixture f;
+    Form4& first = openPicker(f);
+    QTest::mouseClick(first.labelx(5), Qt::LeftButton);
+    QVERIFY(!f.program().loadedForm(4));
+    Form4& second = openPicker(f);
+    QCOMPARE(int(second.labelxArray().indexes().size()), paletteCellCount);
+    QVERIFY(second.labelx(79)->isVisible());
+    // A second opening while it is open brings the same window to the front.
+    QCOMPARE(&openPicker(f), &second);
+}
+
+void TestForm4::screenshots()
+{
+    // Pictures of the picker and of a sheet with coloured, framed captions and a titled
+    // album, for a person to look at (saved when KUMI_SCREENSHOT_DIR names a folder).
+    SheetFixture f;
+    Form2& sheet = f.program().form2();
+    for (int n = 1; n <= 4; ++n) {
+        ImageBox* slot = f.lay(n);
+        QImage picture(72, 54, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(n * 70, 160, 200));
+        slot->setPicture(picture);
+    }
+    sheet.show();
+    f.choose(QStringLiteral("m141(1)"));
+    f.choose(QStringLiteral("al11(1)"));
+    sheet.label1()->setCaption(QStringLiteral("夏の旅 2026"));
+    sheet.label1()->setFontName(QStringLiteral("ＭＳ 明朝"));
+    sheet.label1()->setFontSize(24);
+    f.choose(QStringLiteral("m121(0)"));
+    auto* picker = static_cast<Form4*>(f.program().loadedForm(4));
+    QVERIFY(QTest::qWaitForWindowExposed(picker));
+    const QImage pickerShot = picker->grab().toImage();
+    QTest::mouseClick(picker->labelx(21), Qt::LeftButton);
+    const QImage sheetShot = sheet.grab().toImage();
+    QVERIFY(!pickerShot.isNull());
+    const QPoint captionCorner = sheet.labelx(1)->mapTo(&sheet, QPoint(2, 2));
+    QCOMPARE(fromQColor(sheetShot.pixelColor(captionCorner)), paletteCell(21).colour);
+    // The caption's text is written in dark letters on the chosen colour.
+    const QImage caption = sheet.labelx(1)->grab().toImage();
+    QVERIFY(writtenPixels(caption, 0, 0, 15.0 * caption.width(), 15.0 * caption.height()) > 10);
+    const QString folder = qEnvironmentVariable("KUMI_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QVERIFY(pickerShot.save(QDir(folder).filePath(QStringLiteral("picker.png"))));
+        QVERIFY(sheetShot.save(QDir(folder).filePath(QStringLiteral("sheet.png"))));
+    }
+}
+
+QTEST_MAIN(TestForm4)
+#include "tst_form4.moc"

@@ -1,0 +1,325 @@
+#include "sheetfixture.h"
+
+#include "app/form1.h"
+#include "sheet/form2.h"
+#include "toolkit/imagebox.h"
+#include "toolkit/label.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kumi;
+using namespace kumi::test;
+
+namespace {
+
+const QString askToSelectForMove =
+    QStringLiteral("移動したい画像をダブルクリックして\n選択してから移動を実行してください。");
+const QString askToSelectForErase =
+    QStringLiteral("表示消去したい画像をダブルクリックして\n選択してから消去を実行してください。");
+const QString refuseLast = QStringLiteral("最後の画像は削除できません。");
+
+QPointF leftTop(const QWidget* w)
+{
+    const TwipsRect r = twipsGeometry(w);
+    return {r.left, r.top};
+}
+
+// Where everything that a direction button may move stands.
+struct Places
+{
+    QPointF title, sheet, picture, caption, other, otherCaption;
+};
+
+Places placesOf(Form2& sheet)
+{
+    return {leftTop(sheet.label1()),  leftTop(sheet.picture1()), leftTop(sheet.imagex(2)),
+            leftTop(sheet.labelx(2)), leftTop(sheet.imagex(1)),  leftTop(sheet.labelx(1))};
+}
+
+int stackIndex(const QWidget* w)
+{
+    return w->parentWidget()->children().indexOf(const_cast<QWidget*>(w));
+}
+
+} // namespace
+
+class TestMoveErase : public QObject
+{
+    Q_OBJECT
+private slots:
+    void directionButtons_data();
+    void directionButtons();
+    void pictureWithoutCaptionMovesAlone();
+    void originPutsTheSheetAtTheCorner();
+    void erasingLeavesAGap();
+    void erasingAsksForASelection();
+    void lastPictureIsRefused();
+    void lastPictureStaysAfterTheOthersWent();
+    void eraseAllResetsWhatItShould();
+    void eraseAllOnAnEmptySheet();
+};
+
+void TestMoveErase::directionButtons_data()
+{
+    QTest::addColumn<int>("movetarget");
+    QTest::addColumn<bool>("wholeSheet");
+    QTest::addColumn<bool>("fast");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("moved"); // title, sheet, picture or none
+    QTest::addColumn<QPointF>("by");
+
+    QTest::newRow("title right") << 1 << false << false << true << "Command1"
+                                 << "title" << QPointF(80, 0);
+    QTest::newRow("title left fast, whole sheet ticked") << 1 << true << true << false << "Command2"
+                                                         << "title" << QPointF(-300, 0);
+    QTest::newRow("title up fast") << 1 << false << true << true << "Command3"
+                                   << "title" << QPointF(0, -300);
+    QTest::newRow("title down") << 1 << true << false << false << "Command4"
+                                << "title" << QPointF(0, 80);
+    QTest::newRow("sheet right fast") << 0 << true << true << true << "Command1"
+                                      << "sheet" << QPointF(500, 0);
+    QTest::newRow("sheet left without a selection") << 0 << true << false << false << "Command2"
+                                                    << "sheet" << QPointF(-50, 0);
+    QTest::newRow("sheet up fast") << 0 << true << true << false << "Command3"
+                                   << "sheet" << QPointF(0, -300);
+    QTest::newRow("sheet down") << 0 << true << false << true << "Command4"
+                                << "sheet" << QPointF(0, 50);
+    QTest::newRow("picture right fast") << 0 << false << true << true << "Command1"
+                                        << "picture" << QPointF(500, 0);
+    QTest::newRow("picture left") << 0 << false << false << true << "Command2"
+                                  << "picture" << QPointF(-50, 0);
+    QTest::newRow("picture up fast") << 0 << false << true << true << "Command3"
+                                     << "picture" << QPointF(0, -300);
+    QTest::newRow("picture down fast") << 0 << false << true << true << "Command4"
+                                       << "picture" << QPointF(0, 300);
+    QTest::newRow("picture down") << 0 << false << false << true << "Command4"
+                                  << "picture" << QPointF(0, 50);
+    for (const char* b : {"Command1", "Command2", "Command3", "Command4"})
+        QTest::newRow(QByteArray("no selection ") + b)
+            << 0 << false << false << false << QString::fromLatin1(b) << "none" << QPointF();
+}
+
+void TestMoveErase::directionButtons()
+{
+    QFETCH(int, movetarget);
+    QFETCH(bool, wholeSheet);
+    QFETCH(bool, fast);
+    QFETCH(bool, selected);
+    QFETCH(QString, button);
+    QFETCH(QString, moved);
+    QFETCH(QPointF, by);
+
+    SheetFixture f;
+    QVERIFY(f.started());
+    f.layPictures(3);
+    if (selected)
+        f.select(2);
+    f.program().state().movetarget = static_cast<std::int16_t>(movetarget);
+    Form1& form1 = f.program().form1();
+    form1.checkBox(QStringLiteral("Check3"))->setChecked(wholeSheet);
+    form1.checkBox(QStringLiteral("Check1"))->setChecked(fast);
+    Form2& sheet = f.program().form2();
+    sheet.label1()->show();
+    const Places before = placesOf(sheet);
+
+    form1.button(button)->click();
+
+    const Places after = placesOf(sheet);
+    QCOMPARE(after.title - before.title, moved == "title" ? by : QPointF());
+    QCOMPARE(after.sheet - before.sheet, moved == "sheet" ? by : QPointF());
+    QCOMPARE(after.picture - before.picture, moved == "picture" ? by : QPointF());
+    QCOMPARE(after.caption - before.caption, moved == "picture" ? by : QPointF());
+    QCOMPARE(after.other, before.other);
+    QCOMPARE(after.otherCaption, before.otherCaption);
+    if (moved == "picture")
+        QVERIFY(stackIndex(sheet.labelx(2)) > stackIndex(sheet.labelx(3)));
+    if (moved == "none") {
+        QCOMPARE(f.dialogs().boxes.size(), 1);
+        QCOMPARE(f.dialogs().boxes[0].text, askToSelectForMove);
+        QCOMPARE(f.dialogs().boxes[0].title, QStringLiteral("メッセージ"));
+        QCOMPARE(f.dialogs().boxes[0].buttons, MessageButtons::Ok);
+    } else {
+        QVERIFY(f.dialogs().boxes.isEmpty());
+    }
+    QCOMPARE(f.program().state().indexn2 == QString(), !selected);
+    QCOMPARE(f.program().state().movetarget, std::int16_t(movetarget));
+}
+
+void TestMoveErase::pictureWithoutCaptionMovesAlone()
+{
+    SheetFixture f;
+    f.layPictures(2);
+    ImageBox* bare = f.lay(3, false);
+    f.select(3);
+    Form2& sheet = f.program().form2();
+    const QPointF captionBefore = leftTop(sheet.labelx(2));
+    const QPointF before = leftTop(bare);
+    f.program().form1().button(QStringLiteral("Command2"))->click();
+    f.program().form1().button(QStringLiteral("Command2"))->click();
+    QCOMPARE(leftTop(bare), before - QPointF(100, 0));
+    QCOMPARE(leftTop(sheet.labelx(2)), captionBefore);
+    QVERIFY(f.dialogs().boxes.isEmpty());
+}
+
+void TestMoveErase::originPutsTheSheetAtTheCorner()
+{
+    SheetFixture f;
+    QWidget* sheet = f.program().form2().picture1();
+    QCOMPARE(leftTop(sheet), QPointF(0, 120));
+    moveTwips(sheet, -2345, 678);
+    f.program().form1().button(QStringLiteral("Command5"))->click();
+    QCOMPARE(leftTop(sheet), QPointF(0, 0));
+}
+
+void TestMoveErase::erasingLeavesAGap()
+{
+    SheetFixture f;
+    f.layPictures(5);
+    Form2& sheet = f.program().form2();
+    QList<QPointF> before;
+    for (int n = 1; n <= 5; ++n)
+        before.append(leftTop(sheet.imagex(n)));
+    f.select(2);
+    f.program().form1().button(QStringLiteral("Command6"))->click();
+
+    QVERIFY(f.dialogs().boxes.isEmpty());
+    QVERIFY(!sheet.imagex(2));
+    QVERIFY(!sheet.labelx(2));
+    for (int n : {1, 3, 4, 5}) {
+        QVERIFY(sheet.imagex(n));
+        QVERIFY(sheet.labelx(n));
+        QCOMPARE(leftTop(sheet.imagex(n)), before[n - 1]);
+    }
+    QCOMPARE(f.program().state().maxid, std::int16_t(5));
+    QVERIFY(f.program().state().indexn2.isEmptyText());
+    QCOMPARE(f.program().form1().label(QStringLiteral("Label2"))->caption(), QString());
+    QCOMPARE(f.program().state().picpath(2), QStringLiteral("/pictures/2.jpg"));
+    QVERIFY(sheet.isVisible());
+}
+
+void TestMoveErase::erasingAsksForASelection()
+{
+    SheetFixture f;
+    f.layPictures(3);
+    f.program().form1().button(QStringLiteral("Command6"))->click();
+    QCOMPARE(f.dialogs().boxes.size(), 1);
+    QCOMPARE(f.dialogs().boxes[0].text, askToSelectForErase);
+    QCOMPARE(f.dialogs().boxes[0].title, QStringLiteral("メッセージ"));
+    for (int n = 1; n <= 3; ++n)
+        QVERIFY(f.program().form2().imagex(n));
+}
+
+void TestMoveErase::lastPictureIsRefused()
+{
+    SheetFixture f;
+    f.layPictures(5);
+    f.select(5);
+    f.program().form1().button(QStringLiteral("Command6"))->click();
+    QCOMPARE(f.dialogs().boxes.size(), 1);
+    QCOMPARE(f.dialogs().boxes[0].text, refuseLast);
+    QCOMPARE(f.dialogs().boxes[0].title, QStringLiteral("メッセージ"));
+    QVERIFY(f.program().form2().imagex(5));
+    QVERIFY(f.program().form2().labelx(5));
+    QCOMPARE(f.program().state().indexn2.toText(), QStringLiteral("5"));
+    QCOMPARE(f.program().form1().label(QStringLiteral("Label2"))->caption(), QStringLiteral("5"));
+}
+
+void TestMoveErase::lastPictureStaysAfterTheOthersWent()
+{
+    SheetFixture f;
+    f.layPictures(5);
+    for (int n = 1; n <= 4; ++n) {
+        f.select(n);
+        f.program().form1().button(QStringLiteral("Command6"))->click();
+        QVERIFY(!f.program().form2().imagex(n));
+    }
+    QVERIFY(f.dialogs().boxes.isEmpty());
+    f.select(5);
+    f.program().form1().button(QStringLiteral("Command6"))->click();
+    QCOMPARE(f.dialogs().boxes.size(), 1);
+    QCOMPARE(f.dialogs().boxes[0].text, refuseLast);
+    QVERIFY(f.program().form2().imagex(5));
+
+    f.program().form1().button(QStringLiteral("Command9"))->click();
+    QVERIFY(!f.program().form2().imagex(5));
+    QVERIFY(!f.program().form2().labelx(5));
+}
+
+void TestMoveErase::eraseAllResetsWhatItShould()
+{
+    SheetFixture f;
+    f.layPictures(3);
+    f.lay(4, false);
+    f.lay(5);
+    Form2& sheet = f.program().form2();
+    Form1& form1 = f.program().form1();
+    sheet.imagexArray().unload(2);
+    sheet.labelxArray().unload(2);
+    f.program().state().maxtop = 4320;
+    f.select(3);
+    f.program().state().movetarget = 1;
+    f.program().state().labelno = 5;
+    form1.menuGroup(QStringLiteral("m11")).check(5);
+    form1.menuGroup(QStringLiteral("m131")).check(1);
+    form1.menuGroup(QStringLiteral("al11")).check(1);
+    sheet.label1()->setCaption(QStringLiteral("夏の旅"));
+    sheet.label1()->show();
+    moveTwips(sheet.picture1(), -500, 300);
+    sheet.labelx(0)->setBorderStyle(0);
+    const TwipsRect sheetPlace = twipsGeometry(sheet.picture1());
+    const TwipsRect templatePlace = twipsGeometry(sheet.imagex(0));
+
+    form1.button(QStringLiteral("Command9"))->click();
+
+    QVERIFY(f.dialogs().boxes.isEmpty());
+    for (int n = 1; n <= 5; ++n) {
+        QVERIFY(!sheet.imagex(n));
+        QVERIFY(!sheet.labelx(n));
+    }
+    QCOMPARE(sheet.imagexArray().indexes(), std::vector<int>{0});
+    QCOMPARE(sheet.labelxArray().indexes(), std::vector<int>{0});
+    SharedState& state = f.program().state();
+    QCOMPARE(state.maxid, std::int16_t(0));
+    QCOMPARE(state.maxtop, 0.0);
+    QVERIFY(state.indexn2.isEmptyText());
+    QCOMPARE(form1.label(QStringLiteral("Label2"))->caption(), QString());
+    QVERIFY(sheet.label1()->isHidden());
+    QCOMPARE(form1.menuGroup(QStringLiteral("al11")).checkedIndex(), 0);
+    // What it leaves.
+    QCOMPARE(twipsGeometry(sheet.picture1()), sheetPlace);
+    QCOMPARE(twipsGeometry(sheet.imagex(0)), templatePlace);
+    QCOMPARE(sheet.labelx(0)->borderStyle(), 0);
+    QCOMPARE(sheet.label1()->caption(), QStringLiteral("夏の旅"));
+    QCOMPARE(state.movetarget, std::int16_t(1));
+    QCOMPARE(state.labelno, std::int16_t(5));
+    QCOMPARE(form1.menuGroup(QStringLiteral("m11")).checkedIndex(), 5);
+    QCOMPARE(form1.menuGroup(QStringLiteral("m131")).checkedIndex(), 1);
+    QCOMPARE(state.picpath(3), QStringLiteral("/pictures/3.jpg"));
+    // The next picture is number 1 again.
+    QVERIFY(f.lay(1));
+    QCOMPARE(state.maxid, std::int16_t(1));
+}
+
+void TestMoveErase::eraseAllOnAnEmptySheet()
+{
+    SheetFixture f;
+    Form2& sheet = f.program().form2();
+    Form1& form1 = f.program().form1();
+    form1.label(QStringLiteral("Label2"))->setCaption(QStringLiteral("7"));
+    f.program().state().indexn2 = Value(QStringLiteral("7"));
+    form1.menuGroup(QStringLiteral("al11")).check(1);
+    sheet.label1()->show();
+    form1.button(QStringLiteral("Command9"))->click();
+    QVERIFY(f.program().state().indexn2.isEmptyText());
+    QVERIFY(sheet.label1()->isHidden());
+    QCOMPARE(form1.menuGroup(QStringLiteral("al11")).checkedIndex(), 0);
+    QVERIFY(!form1.menuItem(QStringLiteral("al11(2)"))->isChecked());
+    QCOMPARE(sheet.labelxArray().indexes(), std::vector<int>{0});
+}
+
+QTEST_MAIN(TestMoveErase)
+#include "tst_moveerase.moc"

@@ -100,9 +100,9 @@ void moveSheetToOrigin(Program& program)
 
 void clearSelection(Program& program)
 {
+    // The label's change event copies the empty text into indexn2.
     if (Label* selection = program.form1().label(QStringLiteral("Label2")))
         selection->setCaption(QString());
-    program.state().indexn2 = Value(QString());
 }
 
 void eraseSelected(Program& program)

@@ -47,7 +47,6 @@ void SheetFixture::select(int n)
     const QString number = QString::number(n);
     program().state().movetarget = 0;
     program().form1().label(QStringLiteral("Label2"))->setCaption(number);
-    program().state().indexn2 = Value(number);
 }
 
 void SheetFixture::choose(const QString& item)

@@ -22,6 +22,7 @@ public:
     ScriptedDialogs& dialogs() { return *m_started->dialogs; }
     bool started() const { return m_started && m_started->started; }
     bool ended() const { return m_started->ended; }
+    QString folder() const { return m_dir.path(); }
 
     // Lays slot n 4800 x 3600 twips in a row from the left, with or without a caption;
     // maxid follows the highest slot.

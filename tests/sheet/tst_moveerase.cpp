@@ -1,12 +1,14 @@
 #include "sheetfixture.h"
 
 #include "app/form1.h"
+#include "layout/layoutstep.h"
 #include "sheet/form2.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 
@@ -60,6 +62,7 @@ private slots:
     void lastPictureStaysAfterTheOthersWent();
     void eraseAllResetsWhatItShould();
     void eraseAllOnAnEmptySheet();
+    void layoutAfterEraseAllStartsAtNumberOne();
 };
 
 void TestMoveErase::directionButtons_data()
@@ -319,6 +322,36 @@ void TestMoveErase::eraseAllOnAnEmptySheet()
     QCOMPARE(form1.menuGroup(QStringLiteral("al11")).checkedIndex(), 0);
     QVERIFY(!form1.menuItem(QStringLiteral("al11(2)"))->isChecked());
     QCOMPARE(sheet.labelxArray().indexes(), std::vector<int>{0});
+}
+
+void TestMoveErase::layoutAfterEraseAllStartsAtNumberOne()
+{
+    SheetFixture f;
+    const QStringList names{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"),
+                            QStringLiteral("c.jpg")};
+    for (const QString& name : names)
+        writePicture(f.folder(), name, QSize(160, 120));
+    f.choose(QStringLiteral("m11(5)"));
+    runLayoutStep(f.program(), f.folder(), names);
+    Form2& sheet = f.program().form2();
+    QCOMPARE(f.program().state().maxid, std::int16_t(3));
+    const TwipsRect first = twipsGeometry(sheet.imagex(1));
+    // The template counts as the picture before slot 1.
+    QCOMPARE(first.left, 15 + 75 + double(f.program().state().xgap));
+    QCOMPARE(first.top, double(f.program().state().topmargin));
+
+    f.program().form1().button(QStringLiteral("Command9"))->click();
+    QCOMPARE(f.program().state().maxid, std::int16_t(0));
+    QCOMPARE(f.program().state().maxtop, 0.0);
+
+    runLayoutStep(f.program(), f.folder(), {names[2]});
+    QCOMPARE(f.program().state().maxid, std::int16_t(1));
+    QVERIFY(sheet.imagex(1));
+    QVERIFY(!sheet.imagex(2));
+    QCOMPARE(twipsGeometry(sheet.imagex(1)).left, first.left);
+    QCOMPARE(twipsGeometry(sheet.imagex(1)).top, first.top);
+    QCOMPARE(sheet.labelx(1)->caption(), QStringLiteral("  N0. 1"));
+    QCOMPARE(f.program().state().picpath(1), QDir(f.folder()).filePath(names[2]));
 }
 
 QTEST_MAIN(TestMoveErase)

@@ -184,6 +184,9 @@ void TestCaptionMenus::titleDialogStaysPrepared()
     QCOMPARE(dialog.combo1()->count(), 11);
     QCOMPARE(dialog.combo2()->currentText(), QStringLiteral("標準ゴシック"));
     QCOMPARE(dialog.combo2()->count(), 10);
+    for (const QWidget* control :
+         dialog.client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        QVERIFY2(dialog.rect().contains(control->geometry()), qPrintable(control->objectName()));
 
     answerTitleDialog(f.program(), QStringLiteral("春"), QStringLiteral("28"),
                       QStringLiteral("ＭＳ ゴシック"));

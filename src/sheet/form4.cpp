@@ -81,8 +81,8 @@ Form4::Form4(Program& program)
     setBackground(m_picture1, systemButtonFaceColour);
     setTwipsGeometry(m_picture1, {120, 2160, 5295, 1095});
 
-    client()->installEventFilter(this);
-    m_picture1->installEventFilter(this);
+    // The window already watches every event of the program (its key preview), the
+    // surface's and the strip's among them: eventFilter takes their clicks and painting.
     load();
 }
 

@@ -57,6 +57,7 @@ private slots:
     void titleDialogRefusesASize_data();
     void titleDialogRefusesASize();
     void titleDialogClosedByItsCloseBox();
+    void closingTheSheetDuringTheTitleDialogEndsTheProgram();
     void appearanceReachesTemplateAndCaptions_data();
     void appearanceReachesTemplateAndCaptions();
     void backgroundColourMenuOpensThePicker();
@@ -246,6 +247,21 @@ void TestCaptionMenus::titleDialogClosedByItsCloseBox()
     QVERIFY(f.program().loadedForm(6));
     QVERIFY(f.program().loadedForm(6)->isHidden());
     QVERIFY(!f.ended());
+}
+
+void TestCaptionMenus::closingTheSheetDuringTheTitleDialogEndsTheProgram()
+{
+    SheetFixture f;
+    QTimer::singleShot(0, &f.program(), [&f] {
+        QVERIFY(f.program().loadedForm(6));
+        f.program().loadedForm(2)->close();
+    });
+    f.choose(QStringLiteral("al11(2)"));
+    QVERIFY(f.ended());
+    // The title step does not bring the windows back.
+    for (int number = 1; number <= 8; ++number)
+        QVERIFY2(!f.program().loadedForm(number), qPrintable(QString::number(number)));
+    QVERIFY(f.dialogs().boxes.isEmpty());
 }
 
 void TestCaptionMenus::appearanceReachesTemplateAndCaptions_data()

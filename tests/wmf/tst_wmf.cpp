@@ -73,6 +73,8 @@ private slots:
     void ownSize();
     void pixels_data();
     void pixels();
+    void textPlacement_data();
+    void textPlacement();
     void japaneseTextIsDrawnAsGlyphs();
     void hostile_data();
     void hostile();
@@ -334,6 +336,70 @@ void TestWmf::pixels()
     QVERIFY(image);
     QCOMPARE(image->size(), QSize(100, 100));
     QCOMPARE(image->pixelColor(at), expected);
+}
+
+void TestWmf::textPlacement_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QRect>("inked");
+    QTest::addColumn<QRect>("clear");
+
+    enum { taRight = 2, taCenter = 6, taBottom = 8, taBaseline = 24 };
+    // Capital I on a 200 x 200 picture: a 40-pixel font, no descenders.
+    auto text = [](int align, int escapement = 0) {
+        WmfBuilder b;
+        b.placeable({0, 0, 200, 200}, 96)
+            .setBkMode(transparent)
+            .createFont(-40, 0, "DejaVu Sans", escapement)
+            .selectObject(0)
+            .setTextAlign(align);
+        return b;
+    };
+    const QPoint at(100, 100);
+    QTest::newRow("left, top: below and right of the point")
+        << text(0).textOut(at, "III").bytes() << QRect(100, 100, 100, 50) << QRect(0, 0, 98, 200);
+    QTest::newRow("right: ends at the point") << text(taRight).textOut(at, "III").bytes()
+                                              << QRect(0, 100, 100, 50) << QRect(102, 0, 98, 200);
+    QTest::newRow("centre: both sides of the point")
+        << text(taCenter).textOut(at, "IIII").bytes() << QRect(100, 100, 100, 50)
+        << QRect(0, 0, 70, 200);
+    QTest::newRow("baseline: above the point") << text(taBaseline).textOut(at, "III").bytes()
+                                               << QRect(100, 50, 100, 50) << QRect(0, 102, 200, 98);
+    QTest::newRow("bottom: above the point") << text(taBottom).textOut(at, "III").bytes()
+                                             << QRect(100, 50, 100, 50) << QRect(0, 102, 200, 98);
+    QTest::newRow("escapement 90 degrees: runs upwards")
+        << text(taBaseline, 900).textOut(at, "IIII").bytes() << QRect(50, 0, 50, 100)
+        << QRect(104, 0, 96, 200);
+    QTest::newRow("spacing from the record: second letter 80 units on")
+        << text(0).extTextOut({20, 100}, "II", {80, 10}).bytes() << QRect(100, 100, 30, 50)
+        << QRect(40, 0, 60, 200);
+    QTest::newRow("justification: the space takes the extra width")
+        << text(0).setTextJustification(80, 1).textOut({20, 100}, "I I").bytes()
+        << QRect(110, 100, 40, 50) << QRect(60, 0, 45, 200);
+    QTest::newRow("opaque rectangle without text")
+        << text(0).setBkColor(green).extTextOut({0, 0}, {}, {}, 2, {20, 20, 60, 60}).bytes()
+        << QRect(20, 20, 60, 60) << QRect(90, 0, 110, 200);
+    QTest::newRow("clipped to its rectangle")
+        << text(0).extTextOut({20, 100}, "IIIIII", {}, 4, {0, 0, 60, 200}).bytes()
+        << QRect(20, 100, 40, 50) << QRect(62, 0, 138, 200);
+}
+
+void TestWmf::textPlacement()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QRect, inked);
+    QFETCH(QRect, clear);
+    const std::optional<QImage> image = wmf::render(bytes, QSize(200, 200));
+    QVERIFY(image);
+    auto ink = [&](const QRect& area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += image->pixel(x, y) != qRgb(255, 255, 255);
+        return count;
+    };
+    QVERIFY2(ink(inked) > 20, "no ink where the text belongs");
+    QCOMPARE(ink(clear), 0);
 }
 
 void TestWmf::japaneseTextIsDrawnAsGlyphs()

@@ -286,17 +286,27 @@ WmfBuilder& WmfBuilder::textOut(QPoint at, const QByteArray& text)
     return record(fn(Fn::TextOut), {}, params);
 }
 
-WmfBuilder& WmfBuilder::extTextOut(QPoint at, const QByteArray& text, const QList<int>& dx)
+WmfBuilder& WmfBuilder::extTextOut(QPoint at, const QByteArray& text, const QList<int>& dx,
+                                   int options, QRect rect)
 {
     QByteArray params;
-    for (const int w : {at.y(), at.x(), int(text.size()), 0})
+    for (const int w : {at.y(), at.x(), int(text.size()), options})
         put16(params, w);
+    if (options & 6) {
+        for (const int w : {rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1})
+            put16(params, w);
+    }
     params += text;
     if (params.size() % 2)
         params.append('\0');
     for (const int d : dx)
         put16(params, d);
     return record(fn(Fn::ExtTextOut), {}, params);
+}
+
+WmfBuilder& WmfBuilder::setTextJustification(int breakExtra, int breakCount)
+{
+    return record(fn(Fn::SetTextJustification), {breakCount, breakExtra});
 }
 
 WmfBuilder& WmfBuilder::stretchDib(QRect dest, const QByteArray& dib, quint32 rop)

@@ -59,7 +59,10 @@ public:
     WmfBuilder& setPixel(QPoint at, QColor colour);
     WmfBuilder& patBlt(QRect rect, quint32 rop);
     WmfBuilder& textOut(QPoint at, const QByteArray& text);
-    WmfBuilder& extTextOut(QPoint at, const QByteArray& text, const QList<int>& dx = {});
+    // `options` 2 fills `rect` with the background colour, 4 clips the text to it.
+    WmfBuilder& extTextOut(QPoint at, const QByteArray& text, const QList<int>& dx = {},
+                           int options = 0, QRect rect = {});
+    WmfBuilder& setTextJustification(int breakExtra, int breakCount);
     WmfBuilder& stretchDib(QRect dest, const QByteArray& dib, quint32 rop = 0x00CC0020);
 
     QByteArray bytes() const;

@@ -51,7 +51,9 @@ struct DcState
     QColor bkColor = Qt::white;
     bool bkOpaque = true;
     int textAlign = 0;
-    int charExtra = 0; // logical units added after each character
+    int charExtra = 0;  // logical units added after each character
+    int breakExtra = 0; // logical units shared among the spaces of a line
+    int breakCount = 0;
     int rop2 = R2CopyPen;
     bool windingFill = false;
 

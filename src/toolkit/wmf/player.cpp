@@ -68,6 +68,7 @@ void Player::playRecord(const Record& record)
     case Fn::SetRop2:
     case Fn::SetPolyFillMode:
     case Fn::SetTextCharExtra:
+    case Fn::SetTextJustification:
     case Fn::SetTextColor:
     case Fn::SetTextAlign:
     case Fn::SetWindowOrg:
@@ -207,6 +208,14 @@ void Player::setState(quint16 function, RecordReader& in)
     case Fn::SetTextCharExtra:
         s.charExtra = word;
         return;
+    case Fn::SetTextJustification: {
+        const int extra = in.i16();
+        if (in.ok()) {
+            s.breakCount = std::max(word, 0);
+            s.breakExtra = extra;
+        }
+        return;
+    }
     case Fn::SetTextAlign:
         s.textAlign = word & 0xFFFF;
         return;
@@ -754,6 +763,8 @@ void Player::drawText(quint16 function, RecordReader& in)
     }
     if (m_state.charExtra != 0)
         font.setLetterSpacing(QFont::AbsoluteSpacing, m_mapping.lengthX(m_state.charExtra));
+    if (m_state.breakCount > 0) // justified text: the extra room goes to its spaces
+        font.setWordSpacing(m_mapping.lengthX(m_state.breakExtra) / m_state.breakCount);
     double rotation = spec.escapement / 10.0;
     if (m_mapping.flipsY() != m_mapping.flipsX())
         rotation = -rotation;

@@ -1,5 +1,7 @@
 #include "toolkit/picture.h"
 
+#include "toolkit/wmf/wmf.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -71,8 +73,28 @@ bool hasRightAngle(QImageIOHandler::Transformations t)
     return t.testFlag(QImageIOHandler::TransformationRotate90);
 }
 
+QSize pixelsFromHimetric(QSize himetric)
+{
+    const auto toPixels = [](int h) { return std::max(1, static_cast<int>(h * 96.0 / 2540.0 + 0.5)); };
+    return {toPixels(himetric.width()), toPixels(himetric.height())};
+}
+
+// Metafiles are played by our own player, at the target size or at their own size.
+std::optional<QImage> decodeMetafile(const QByteArray& bytes, QSize target)
+{
+    const auto own = wmf::ownSizeHimetric(bytes);
+    if (!own)
+        return std::nullopt;
+    const QSize size = target.isValid() && !target.isEmpty() ? target : pixelsFromHimetric(*own);
+    if (static_cast<qint64>(size.width()) * size.height() > maxDecodedPixels)
+        return std::nullopt;
+    return wmf::render(bytes, size);
+}
+
 std::optional<QImage> decode(const QByteArray& bytes, QSize target)
 {
+    if (wmf::looksLikeWmf(bytes))
+        return decodeMetafile(bytes, target);
     if (bytes.isEmpty() || !bmpDataComplete(bytes))
         return std::nullopt;
     QBuffer buffer;
@@ -118,7 +140,15 @@ QSize himetricFromPixels(QSize pixels)
 std::optional<PictureHeader> readPictureHeader(const QString& path)
 {
     const auto bytes = readFile(path);
-    if (!bytes || bytes->isEmpty() || !bmpDataComplete(*bytes))
+    if (!bytes || bytes->isEmpty())
+        return std::nullopt;
+    if (wmf::looksLikeWmf(*bytes)) {
+        const auto himetric = wmf::ownSizeHimetric(*bytes);
+        if (!himetric || himetric->isEmpty())
+            return std::nullopt;
+        return PictureHeader{pixelsFromHimetric(*himetric), *himetric};
+    }
+    if (!bmpDataComplete(*bytes))
         return std::nullopt;
     QBuffer buffer;
     buffer.setData(*bytes);

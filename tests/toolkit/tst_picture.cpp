@@ -26,6 +26,7 @@ class TestPicture : public QObject
 private slots:
     void loadsTheRasterKinds_data();
     void loadsTheRasterKinds();
+    void loadsMetafilesThroughOurPlayer();
     void decodesStraightToTheTargetSize();
     void photosComeUpright();
     void refusesWhatIsNoPicture_data();
@@ -46,6 +47,28 @@ void TestPicture::loadsTheRasterKinds_data()
     QTest::newRow("BMP") << "scan.bmp" << QSize(120, 80);
     QTest::newRow("ICO") << "icon.ico" << QSize(48, 32);
     QTest::newRow("GIF") << "pictures/triangle.gif" << QSize(256, 128);
+}
+
+void TestPicture::loadsMetafilesThroughOurPlayer()
+{
+    const QString path = test::testData(QStringLiteral("wmf/poi--santa.wmf"));
+    const auto header = readPictureHeader(path);
+    QVERIFY(header);
+    QVERIFY(!header->himetric.isEmpty());
+    // Own size in pixels follows from the size in hundredths of a millimetre at 96 dpi.
+    QVERIFY(std::abs(header->pixels.width() - header->himetric.width() * 96.0 / 2540) <= 1);
+    const auto own = loadPicture(path);
+    QVERIFY(own);
+    QCOMPARE(own->size(), header->pixels);
+    const auto slot = loadPicture(path, QSize(160, 120));
+    QVERIFY(slot);
+    QCOMPARE(slot->size(), QSize(160, 120));
+    // Clip art: something is drawn on the white ground.
+    int coloured = 0;
+    for (int y = 0; y < slot->height(); y += 4)
+        for (int x = 0; x < slot->width(); x += 4)
+            coloured += colourDistance(slot->pixel(x, y), qRgb(255, 255, 255)) > 60;
+    QVERIFY(coloured > 50);
 }
 
 void TestPicture::loadsTheRasterKinds()
@@ -173,10 +196,8 @@ void TestPicture::sweepsTheSharedCorpus()
         const auto header = readPictureHeader(path);
         const auto slot = loadPicture(path, QSize(64, 48));
         ++checked;
-        // Metafiles are drawn by our own player; until it reads a file, it is refused.
-        const bool metafile = file.endsWith(QLatin1String(".wmf"), Qt::CaseInsensitive);
         const bool mustLoad = expected.startsWith(QLatin1String("loads")) &&
-                              !expected.contains(QLatin1String("refused")) && !metafile;
+                              !expected.contains(QLatin1String("refused"));
         const bool mustRefuse = expected.startsWith(QLatin1String("refused")) &&
                                 !expected.contains(QLatin1String("content sniffing"));
         if (mustLoad && (!image || !header || !slot))

@@ -1,0 +1,95 @@
+#include "viewer/stepping.h"
+
+#include "toolkit/units.h"
+
+namespace kumi {
+
+namespace {
+std::optional<int> wholeNumber(std::optional<double> number)
+{
+    if (!number)
+        return std::nullopt;
+    const auto whole = toInt16(*number);
+    if (!whole)
+        return std::nullopt;
+    return *whole;
+}
+} // namespace
+
+QString selectedNumberCaption(const QString& number)
+{
+    return QStringLiteral("  N0. ") + number;
+}
+
+QString steppedNumberCaption(int number)
+{
+    return QStringLiteral("  NO.") + QString::number(number);
+}
+
+std::optional<int> numberFromLabel(const QString& caption)
+{
+    return wholeNumber(parseNumber(caption.mid(5)));
+}
+
+std::optional<int> selectedNumber(const Value& indexn2)
+{
+    if (indexn2.isEmptyText())
+        return std::nullopt;
+    return wholeNumber(indexn2.toNumber());
+}
+
+std::optional<int> stepTarget(int current, int direction, int maxid)
+{
+    if (direction == stepForward)
+        return maxid < current + 1 ? std::nullopt : std::optional<int>(current + 1);
+    if (direction == stepBackward)
+        return current > 1 ? std::optional<int>(current - 1) : std::nullopt;
+    return std::nullopt;
+}
+
+bool steppingRanOut(int number, int direction, int maxid)
+{
+    return direction == stepForward ? number > maxid : number < 1;
+}
+
+bool slideshowRanOut(int number, int maxid)
+{
+    return number < 1 || number > maxid;
+}
+
+std::optional<int> runWithFailureRule(int number, int direction,
+                                      const std::vector<DisplayStep>& steps,
+                                      const std::function<bool(int)>& ranOut)
+{
+    for (const DisplayStep& step : steps) {
+        while (!step(number)) {
+            // Without a direction there is nowhere to move on to.
+            if (direction == 0)
+                return std::nullopt;
+            number += direction;
+            if (ranOut(number))
+                return std::nullopt;
+        }
+    }
+    return number;
+}
+
+SlideshowNext slideshowNext(int shown, int stp, int maxid)
+{
+    const int next = shown + stp;
+    return {next, !slideshowRanOut(next, maxid)};
+}
+
+std::optional<int> slideshowInterval(const QString& secondsText)
+{
+    const auto seconds = parseNumber(secondsText);
+    if (!seconds || *seconds <= 0)
+        return std::nullopt;
+    const auto milliseconds = toInt32(*seconds * 1000);
+    // A zero interval would tick without pause.
+    if (!milliseconds || *milliseconds < 1)
+        return std::nullopt;
+    return *milliseconds;
+}
+
+} // namespace kumi

@@ -1,10 +1,18 @@
 #include "viewer/form3.h"
 
+#include "app/form1.h"
 #include "app/program.h"
+#include "sheet/form2.h"
 #include "toolkit/controltable.h"
 #include "toolkit/fonts.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
+#include "toolkit/picture.h"
+#include "toolkit/screen.h"
+#include "viewer/fitting.h"
+#include "viewer/rubberoverlay.h"
+#include "viewer/stepping.h"
+#include "viewer/viewermouse.h"
 
 namespace kumi {
 
@@ -27,6 +35,12 @@ std::vector<ControlSpec> controlTable()
     return t;
 }
 
+QSize screenPixels()
+{
+    const ScreenTwips screen = screenTwips();
+    return {screen.scale.toPixelsX(screen.width), screen.scale.toPixelsY(screen.height)};
+}
+
 } // namespace
 
 Form3::Form3(Program& program)
@@ -37,11 +51,218 @@ Form3::Form3(Program& program)
     setWindowTitle(QStringLiteral("１画像拡大表示"));
     setFont(windowsFont(QStringLiteral("ＭＳ ゴシック"), 9.75));
     setOuterTwips(7365, 4905);
+    // The window is sized by its display modes, so it must not stay at its first size.
+    setMinimumSize(1, 1);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     createControls(client(), controlTable());
     m_image1 = client()->findChild<ImageBox*>(QStringLiteral("Image1"));
     m_image1->setStretch(true);
+    m_overlay = new RubberOverlay(client());
+    m_overlay->setGeometry(client()->rect());
+    m_overlay->raise();
+    m_mouse = std::make_unique<ViewerMouse>(program, *this);
+    setWindowStateClassic(stateMaximized);
+    connect(this, &FormWindow::keyDown, this, [this](int code) {
+        if (code != keyEscape)
+            return;
+        setWindowStateClassic(stateMinimized);
+        m_program.form1().setWindowStateClassic(stateNormal);
+    });
 }
 
-Label* Form3::label(const QString& name) const { return client()->findChild<Label*>(name); }
+Form3::~Form3() = default;
+
+Label* Form3::label(const QString& name) const
+{
+    return client()->findChild<Label*>(name);
+}
+
+std::optional<int> Form3::shownNumber() const
+{
+    return numberFromLabel(label(QStringLiteral("Label3"))->caption());
+}
+
+void Form3::setNumberCaption(const QString& caption)
+{
+    label(QStringLiteral("Label3"))->setCaption(caption);
+}
+
+void Form3::placeLabel3()
+{
+    const TwipsRect picture = twipsGeometry(m_image1);
+    moveTwips(label(QStringLiteral("Label3")), picture.left, picture.top - 200);
+}
+
+void Form3::applyNotes(int item)
+{
+    for (const char* name : {"Label1", "Label2", "Label5", "Label6", "Label9"})
+        label(QString::fromLatin1(name))->setVisible(item == 1);
+    label(QStringLiteral("Label3"))->setVisible(item == 1 || item == 2);
+}
+
+void Form3::applyWindowRow(int mode)
+{
+    const ScreenTwips screen = screenTwips();
+    const ModeGeometry row = modeGeometry(mode, screen.width, screen.height);
+    // The window covers the screen in both states, also where no window manager
+    // maximizes it.
+    setWindowStateClassic(stateNormal);
+    placeTwips(row.window.left, row.window.top);
+    resize(screen.scale.toPixelsX(row.window.width), screen.scale.toPixelsY(row.window.height));
+    setWindowStateClassic(row.windowState);
+}
+
+void Form3::applyPictureRow(int mode)
+{
+    const ScreenTwips screen = screenTwips();
+    const ModeGeometry row = modeGeometry(mode, screen.width, screen.height);
+    m_image1->setStretch(row.stretch);
+    if (row.stretch)
+        setTwipsGeometry(m_image1, row.picture);
+}
+
+void Form3::takeOwnSize()
+{
+    if (!m_decodedWhole && !m_shownPath.isEmpty()) {
+        if (const auto whole = loadPicture(m_shownPath)) {
+            m_image1->setPicture(*whole);
+            m_decodedWhole = true;
+        }
+    }
+    m_image1->setStretch(false);
+}
+
+void Form3::centreOnScreen()
+{
+    const ScreenTwips screen = screenTwips();
+    const TwipsRect picture = twipsGeometry(m_image1);
+    const QPointF place =
+        centredOnScreen(QSizeF(picture.width, picture.height), QSizeF(screen.width, screen.height));
+    moveTwips(m_image1, place.x(), place.y());
+}
+
+bool Form3::fitpicture(int number)
+{
+    const ImageBox* slot = m_program.form2().imagex(number);
+    if (!slot)
+        return false;
+    const auto ratio = pictureRatio(himetricFromPixels(slot->picture().size()));
+    if (!ratio)
+        return false;
+    const SharedState& s = m_program.state();
+    const auto size = fitPicture(*ratio, {s.pwidth3, s.pheight3, s.oritu});
+    if (!size)
+        return false;
+    resizeTwips(m_image1, size->width(), size->height());
+    return true;
+}
+
+QSize Form3::shownPixels() const
+{
+    const QSize inner = m_image1->size() - QSize(2, 2) * (m_image1->borderStyle() ? 1 : 0);
+    return decodeSize(inner, screenPixels());
+}
+
+bool Form3::loadFile(const QString& path)
+{
+    const bool whole = !m_image1->stretch();
+    const auto picture = loadPicture(path, whole ? QSize() : shownPixels());
+    if (!picture)
+        return false;
+    m_image1->setPicture(*picture);
+    m_shownPath = path;
+    m_decodedWhole = whole;
+    return true;
+}
+
+bool Form3::showOwnSize(const QString& path)
+{
+    applyWindowRow(2);
+    m_image1->setStretch(false);
+    resizeTwips(m_image1, 10, 10);
+    if (!loadFile(path))
+        return false;
+    centreOnScreen();
+    return true;
+}
+
+bool Form3::loadNumber(int number)
+{
+    const SharedState& s = m_program.state();
+    if (s.showsindex == 2)
+        return showOwnSize(s.picpath(number));
+    return fitpicture(number) && loadFile(s.picpath(number));
+}
+
+void Form3::emptyPicture()
+{
+    m_image1->clearPicture();
+    m_shownPath.clear();
+    m_decodedWhole = true;
+}
+
+void Form3::setForeignPicture(const QImage& picture)
+{
+    m_image1->setPicture(picture);
+    m_shownPath.clear();
+    m_decodedWhole = true;
+}
+
+bool Form3::takeBoxFromPicture()
+{
+    const TwipsRect picture = twipsGeometry(m_image1);
+    return storeBox(boxFromSize(picture.width, picture.height));
+}
+
+bool Form3::takeBoxFromFreeFrame()
+{
+    const SharedState& s = m_program.state();
+    const auto width = s.scrw.toNumber();
+    const auto height = s.scrh.toNumber();
+    if (!width || !height)
+        return false;
+    return storeBox(boxFromSize(*width, *height));
+}
+
+bool Form3::storeBox(const std::optional<FitBox>& box)
+{
+    if (!box)
+        return false;
+    SharedState& s = m_program.state();
+    s.pwidth3 = box->pwidth3;
+    s.pheight3 = box->pheight3;
+    s.oritu = box->oritu;
+    return true;
+}
+
+void Form3::hidePicture()
+{
+    m_image1->hide();
+}
+
+void Form3::showPicture()
+{
+    // A picture drawn larger than it was decoded is decoded again, so it stays sharp.
+    if (m_image1->stretch() && !m_shownPath.isEmpty()) {
+        const QSize wanted = shownPixels();
+        const QSize decoded = m_image1->picture().size();
+        if (wanted.width() > decoded.width() || wanted.height() > decoded.height()) {
+            if (const auto sharper = loadPicture(m_shownPath, wanted))
+                m_image1->setPicture(*sharper);
+        }
+    }
+    m_image1->show();
+}
+
+void Form3::clearDrawing()
+{
+    m_overlay->clear();
+}
+
+void Form3::resizeEvent(QResizeEvent* event)
+{
+    FormWindow::resizeEvent(event);
+    m_overlay->setGeometry(client()->rect());
+}
 
 } // namespace kumi

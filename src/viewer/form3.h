@@ -2,27 +2,98 @@
 
 #include "toolkit/formwindow.h"
 
+#include <QString>
+
+#include <memory>
+#include <optional>
+
 namespace kumi {
 
 class ImageBox;
 class Label;
 class Program;
+class RubberOverlay;
+class ViewerMouse;
+struct FitBox;
 
 // The single-picture window: one picture of the sheet enlarged, borderless over the whole
-// screen, with its number label and the readout labels.
+// screen, with its number label and the readout labels. Enlarging, the display modes,
+// stepping and the slideshow build their sequences from the steps below.
 class Form3 : public FormWindow
 {
     Q_OBJECT
 public:
     explicit Form3(Program& program);
+    ~Form3() override;
 
     ImageBox* image1() const { return m_image1; }
     // Label1, Label2, Label3, Label5, Label6 or Label9.
     Label* label(const QString& name) const;
+    RubberOverlay* overlay() const { return m_overlay; }
+    ViewerMouse& mouse() { return *m_mouse; }
+    // The file the picture on show came from; empty for a picture from elsewhere.
+    QString shownPath() const { return m_shownPath; }
+
+    // The number the number label shows, or nullopt when it holds none.
+    std::optional<int> shownNumber() const;
+    void setNumberCaption(const QString& caption);
+    // The number label 200 twips above the picture's top left corner.
+    void placeLabel3();
+    // Notes display 0 none, 1 all readouts, 2 the number only.
+    void applyNotes(int item);
+
+    // The window as display mode `mode` has it: normal over the screen from 300 twips
+    // above its top (mode 0), else maximized. Never shows a hidden window.
+    void applyWindowRow(int mode);
+    // The picture's stretch and place of a display mode other than 2.
+    void applyPictureRow(int mode);
+    // Stretch off: the picture takes its own size (that of its file when it came from one).
+    void takeOwnSize();
+    void centreOnScreen();
+
+    // fitpicture(n): sizes the picture into the fitting box by the proportions of sheet
+    // slot n; false when slot n holds no picture or the size cannot be computed.
+    bool fitpicture(int number);
+    // Loads a picture file into the picture, decoded at the size it is shown (its own size
+    // when not stretched); false, the picture unchanged, when it cannot be read.
+    bool loadFile(const QString& path);
+    // The own-size display of mode 2: window maximized, stretch off, the file loaded at its
+    // own size and centred on the screen; false when the file cannot be read.
+    bool showOwnSize(const QString& path);
+    // Picture n's file in the display mode: at its own size and centred in mode 2, else
+    // fitted by sheet slot n and decoded at that size. False when it cannot be shown; a
+    // number erased from the sheet has no proportions to fit by and fails whole, so that
+    // the file, the shape and the number shown always belong together.
+    bool loadNumber(int number);
+    // The picture emptied (a file that could not be shown leaves nothing behind).
+    void emptyPicture();
+    // A picture from elsewhere (the clipboard), shown as it is.
+    void setForeignPicture(const QImage& picture);
+
+    // The fitting box taken from the picture's size, or from the free-size frame; false
+    // (the box unchanged) when a side is zero.
+    bool takeBoxFromPicture();
+    bool takeBoxFromFreeFrame();
+
+    void hidePicture();
+    void showPicture();
+    // Clears what was drawn on the window surface.
+    void clearDrawing();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QSize shownPixels() const;
+    bool storeBox(const std::optional<FitBox>& box);
+
     Program& m_program;
     ImageBox* m_image1;
+    RubberOverlay* m_overlay;
+    std::unique_ptr<ViewerMouse> m_mouse;
+    // The file the picture came from, and whether it was decoded at its own size.
+    QString m_shownPath;
+    bool m_decodedWhole = true;
 };
 
 } // namespace kumi

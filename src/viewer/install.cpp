@@ -1,12 +1,42 @@
 #include "viewer/install.h"
 
+#include "app/form1.h"
 #include "app/program.h"
+#include "toolkit/imagebox.h"
+#include "toolkit/label.h"
+#include "viewer/slideshow.h"
+#include "viewer/stepping.h"
+#include "viewer/viewercommands.h"
+
+#include <QAction>
+#include <QPushButton>
 
 namespace kumi {
 
 void installViewer(Program& program)
 {
-    (void)program;
+    Form1& f1 = program.form1();
+    auto* slideshow = new Slideshow(program, &program);
+    slideshow->setObjectName(QStringLiteral("slideshow"));
+
+    QObject::connect(f1.button(QStringLiteral("Command8")), &QPushButton::clicked, &program,
+                     [&program] { enlarge(program); });
+    f1.onMenu(QStringLiteral("shows11"),
+              [&program](int mode) { chooseDisplayMode(program, mode); });
+    f1.onMenu(QStringLiteral("m731"), [&program](int item) { chooseNotes(program, item); });
+    f1.onMenu(QStringLiteral("clip2"), [&program](int) { importClipboard(program); });
+    f1.onMenu(QStringLiteral("m31"), [&program, slideshow](int item) {
+        // The item marked itself when chosen; the slideshow sets the marks, and leaves
+        // them as they were when it refuses.
+        QAction* chosen = program.form1().menuGroup(QStringLiteral("m31")).item(item);
+        chosen->setChecked(!chosen->isChecked());
+        if (item == 2)
+            slideshow->endFromMenu();
+        else
+            slideshow->start(item == 0 ? stepForward : stepBackward);
+    });
+    QObject::connect(f1.button(QStringLiteral("Command11")), &QPushButton::clicked, slideshow,
+                     &Slideshow::endFromButton);
 }
 
 } // namespace kumi

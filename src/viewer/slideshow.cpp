@@ -1,0 +1,178 @@
+#include "viewer/slideshow.h"
+
+#include "app/form1.h"
+#include "app/program.h"
+#include "toolkit/events.h"
+#include "toolkit/imagebox.h"
+#include "toolkit/label.h"
+#include "viewer/form3.h"
+#include "viewer/stepping.h"
+#include "viewer/viewercommands.h"
+
+#include <QComboBox>
+#include <QTimer>
+
+namespace kumi {
+
+namespace {
+
+const QString showTitle = QStringLiteral("スライドショー表示");
+const QString messageTitle = QStringLiteral("メッセージ");
+
+} // namespace
+
+Slideshow::Slideshow(Program& program, QObject* parent) : QObject(parent), m_program(program)
+{
+    connect(program.form1().timer1(), &QTimer::timeout, this, &Slideshow::tick);
+}
+
+bool Slideshow::isRunning() const
+{
+    return m_program.form1().timer1()->isActive();
+}
+
+bool Slideshow::refuseWithoutSelection()
+{
+    if (selectedNumber(m_program.state().indexn2))
+        return false;
+    m_program.dialogs().messageBox(
+        QStringLiteral("スライドショーを開始したい画像をダブルクリックして\n選択してから「スライド"
+                       "ショー」を実行してください。"),
+        MessageButtons::Ok, messageTitle);
+    return true;
+}
+
+void Slideshow::finish()
+{
+    m_program.form1().timer1()->stop();
+    m_program.dialogs().messageBox(QStringLiteral("スライドショーの終了です。"), MessageButtons::Ok,
+                                   messageTitle);
+    emit finished();
+}
+
+void Slideshow::start(int direction)
+{
+    Form1& f1 = m_program.form1();
+    if (refuseWithoutSelection())
+        return;
+    // A seconds text that gives no usable interval starts nothing, not even a runaway timer.
+    const auto interval = slideshowInterval(f1.combo1()->currentText());
+    if (!interval) {
+        m_program.dialogs().messageBox(
+            QStringLiteral("スライド時間(秒)には０より大きい数値を入れてください。"),
+            MessageButtons::Ok, messageTitle);
+        return;
+    }
+    SharedState& s = m_program.state();
+    const int selected = *selectedNumber(s.indexn2);
+    f1.menuGroup(QStringLiteral("m31")).check(direction == stepForward ? 0 : 1);
+    Form3& viewer = m_program.form3();
+    viewer.setWindowTitle(showTitle);
+    minimizeMainWindows(m_program);
+    viewer.hidePicture();
+    viewer.setNumberCaption(selectionNumberCaption(m_program));
+    const int mode = s.showsindex;
+    if (mode == 5) {
+        viewer.takeBoxFromFreeFrame();
+        letPendingEventsRun(2);
+    }
+    const QString path = s.picpath(selected);
+    if (mode == 2) {
+        viewer.emptyPicture();
+        viewer.showOwnSize(path);
+        viewer.update();
+    } else {
+        if (mode != 5) {
+            viewer.applyWindowRow(mode);
+            viewer.applyPictureRow(mode);
+        }
+        // The start has no failure rule: a file that cannot be shown leaves the picture
+        // empty and the show goes on.
+        viewer.fitpicture(selected);
+        if (!viewer.loadFile(path))
+            viewer.emptyPicture();
+    }
+    if (mode != 5)
+        viewer.placeLabel3();
+    viewer.setNumberCaption(selectionNumberCaption(m_program));
+    viewer.showPicture();
+    emit pictureShown(selected);
+    const SlideshowNext next = slideshowNext(selected, direction, s.maxid);
+    s.scount = static_cast<std::int16_t>(next.scount);
+    s.stp = static_cast<std::int16_t>(direction);
+    QTimer* timer = f1.timer1();
+    timer->setInterval(*interval);
+    if (next.goesOn) {
+        timer->start();
+        viewer.show();
+        return;
+    }
+    timer->stop();
+    viewer.show();
+    finish();
+}
+
+void Slideshow::endFromMenu()
+{
+    if (refuseWithoutSelection())
+        return;
+    m_program.form1().menuGroup(QStringLiteral("m31")).check(2);
+    m_program.form3().setWindowTitle(showTitle);
+    minimizeMainWindows(m_program);
+    m_program.form1().timer1()->stop();
+}
+
+void Slideshow::endFromButton()
+{
+    m_program.form1().timer1()->stop();
+    m_program.form1().menuGroup(QStringLiteral("m31")).check(2);
+}
+
+void Slideshow::tick()
+{
+    QTimer* timer = m_program.form1().timer1();
+    if (!selectedNumber(m_program.state().indexn2)) {
+        timer->stop();
+        refuseWithoutSelection();
+        return;
+    }
+    SharedState& s = m_program.state();
+    Form3& viewer = m_program.form3();
+    const int mode = s.showsindex;
+    std::vector<DisplayStep> steps;
+    steps.push_back([&viewer](int) {
+        viewer.hidePicture();
+        viewer.show();
+        viewer.setWindowTitle(showTitle);
+        return true;
+    });
+    if (mode == 5) {
+        steps.push_back([&viewer](int) {
+            const bool taken = viewer.takeBoxFromFreeFrame();
+            letPendingEventsRun(2);
+            return taken;
+        });
+    }
+    steps.push_back([&viewer](int n) { return viewer.loadNumber(n); });
+    steps.push_back([&viewer](int n) {
+        viewer.clearDrawing();
+        viewer.placeLabel3();
+        viewer.setNumberCaption(selectedNumberCaption(QString::number(n)));
+        viewer.showPicture();
+        return true;
+    });
+    const int stp = s.stp;
+    const auto shown = runWithFailureRule(s.scount, stp, steps,
+                                          [&s](int n) { return slideshowRanOut(n, s.maxid); });
+    if (!shown) {
+        finish();
+        return;
+    }
+    emit pictureShown(*shown);
+    const SlideshowNext next = slideshowNext(*shown, stp, s.maxid);
+    s.scount = static_cast<std::int16_t>(next.scount);
+    if (!next.goesOn)
+        finish();
+}
+
+} // namespace kumi

@@ -1,0 +1,576 @@
+#include "viewerfixture.h"
+
+#include "app/form1.h"
+#include "sheet/form2.h"
+#include "toolkit/geometry.h"
+#include "toolkit/imagebox.h"
+#include "toolkit/label.h"
+#include "toolkit/picture.h"
+#include "viewer/form3.h"
+#include "viewer/rubberoverlay.h"
+#include "viewer/viewermouse.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kumi;
+using namespace kumi::test;
+
+namespace {
+
+// The test screen: 1024 x 768 pixels, 15360 x 11520 twips.
+constexpr double screenW = 15360;
+constexpr double screenH = 11520;
+
+// The proportions the viewer takes from a 360 x 240 slot bitmap (own size in hundredths
+// of a millimetre).
+double slotRatio()
+{
+    const QSize own = himetricFromPixels(fixtureSlotPixels);
+    return double(own.height()) / own.width();
+}
+
+void trigger(Program& program, const QString& item)
+{
+    QAction* action = program.form1().menuItem(item);
+    QVERIFY2(action, qPrintable(item));
+    action->trigger();
+}
+
+void enlargeSelected(Program& program)
+{
+    program.form1().button(QStringLiteral("Command8"))->click();
+}
+
+QString caption(Form3& viewer, const char* label)
+{
+    return viewer.label(QString::fromLatin1(label))->caption();
+}
+
+void compareRect(const TwipsRect& actual, const QRectF& expected)
+{
+    QCOMPARE(actual.left, expected.left());
+    QCOMPARE(actual.top, expected.top());
+    QVERIFY2(qAbs(actual.width - expected.width()) < 0.001,
+             qPrintable(QString::number(actual.width)));
+    QVERIFY2(qAbs(actual.height - expected.height()) < 0.001,
+             qPrintable(QString::number(actual.height)));
+}
+
+// A mouse event straight to a widget, with the buttons held during a move.
+void sendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held,
+               QPoint pixels)
+{
+    QMouseEvent event(type, QPointF(pixels), QPointF(widget->mapToGlobal(pixels)), button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+class TestViewer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void enlargeWithoutSelectionAsksForOne();
+    void eachDisplayModeThenEnlarging_data();
+    void eachDisplayModeThenEnlarging();
+    void choosingAModeLeavesAHiddenViewerHidden();
+    void notesDisplay_data();
+    void notesDisplay();
+    void steppingReadsTheNumberBack();
+    void steppingStopsAtBothEnds_data();
+    void steppingStopsAtBothEnds();
+    void middleButtonAndMovedClickDoNotStep();
+    void steppingOverAnErasedNumber_data();
+    void steppingOverAnErasedNumber();
+    void erasedLastFileEndsSteppingWithItsMessage();
+    void leftDragMovesThePicture_data();
+    void leftDragMovesThePicture();
+    void rightDragGivesAFreeSize_data();
+    void rightDragGivesAFreeSize();
+    void freeSizeBecomesTheFrameOfMode5();
+    void rubberRectanglesInvertAndRestore();
+    void escapeMinimizesAndRestoresTheOperationWindow();
+    void clipboardPictureComesIntoTheViewer();
+};
+
+void TestViewer::enlargeWithoutSelectionAsksForOne()
+{
+    auto sheet = makeSheet(2);
+    enlargeSelected(sheet->program());
+    QCOMPARE(sheet->dialogs().boxes.size(), 1);
+    QCOMPARE(sheet->dialogs().boxes[0].text,
+             QStringLiteral("拡大表示したい画像をダブルクリックして\n選択してから「１枚拡大」を実行"
+                            "してください。"));
+    QCOMPARE(sheet->dialogs().boxes[0].title, QStringLiteral("メッセージ"));
+    QVERIFY(!sheet->viewer().isVisible());
+    QCOMPARE(sheet->program().form1().windowStateClassic(), stateNormal);
+}
+
+void TestViewer::eachDisplayModeThenEnlarging_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("windowState");
+    QTest::addColumn<QRectF>("modePicture");
+    QTest::addColumn<QRectF>("fitted");
+
+    const double r = slotRatio();
+    // Own size of the 600 x 400 file with the single-line border, centred.
+    const double ownW = (600 + 2) * 15.0;
+    const double ownH = (400 + 2) * 15.0;
+    const QRectF own((screenW - ownW) / 2, (screenH - ownH) / 2, ownW, ownH);
+    const double middle = screenW - 2200;
+    const double small = screenW - 5000;
+    QTest::newRow("0") << 0 << int(stateNormal) << QRectF(0, 0, screenW, 0.75 * screenW)
+                       << QRectF(0, 0, screenW, r * screenW);
+    QTest::newRow("1") << 1 << int(stateMaximized) << QRectF(0, 0, screenW, 0.75 * screenW)
+                       << QRectF(0, 0, screenW, r * screenW);
+    QTest::newRow("2") << 2 << int(stateMaximized) << own << own;
+    QTest::newRow("3") << 3 << int(stateMaximized) << QRectF(1100, 850, middle, 0.75 * middle)
+                       << QRectF(1100, 850, middle, r * middle);
+    QTest::newRow("4") << 4 << int(stateMaximized) << QRectF(2500, 1500, small, 0.75 * small)
+                       << QRectF(2500, 1500, small, r * small);
+    QTest::newRow("5") << 5 << int(stateMaximized) << QRectF(0, 0, screenW, 0.75 * screenW)
+                       << QRectF(0, 0, screenW, r * screenW);
+}
+
+void TestViewer::eachDisplayModeThenEnlarging()
+{
+    QFETCH(int, mode);
+    QFETCH(int, windowState);
+    QFETCH(QRectF, modePicture);
+    QFETCH(QRectF, fitted);
+    auto sheet = makeSheet(3);
+    Program& program = sheet->program();
+    Form3& viewer = sheet->viewer();
+    // A picture on show first, so that mode 2 has one to show at its own size.
+    selectPicture(program, 2);
+    enlargeSelected(program);
+    QCOMPARE(viewer.shownPath(), sheet->path(2));
+
+    trigger(program, QStringLiteral("shows11(%1)").arg(mode));
+    QCOMPARE(program.state().showsindex, mode);
+    QCOMPARE(program.form1().menuGroup(QStringLiteral("shows11")).checkedIndex(), mode);
+    QCOMPARE(viewer.windowStateClassic(), windowState);
+    compareRect(twipsGeometry(viewer.image1()), modePicture);
+    // The box is the picture's size now.
+    QCOMPARE(program.state().pwidth3, qRound(modePicture.width()));
+    QCOMPARE(program.state().pheight3, qRound(modePicture.height()));
+    QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  N0. 2"));
+
+    selectPicture(program, 3);
+    enlargeSelected(program);
+    QVERIFY(viewer.isVisible());
+    QVERIFY(!viewer.image1()->isHidden());
+    QCOMPARE(viewer.windowStateClassic(), windowState);
+    QCOMPARE(program.form1().windowStateClassic(), stateMinimized);
+    QCOMPARE(program.form2().windowStateClassic(), stateMinimized);
+    QCOMPARE(viewer.windowTitle(), QStringLiteral("１画像拡大表示"));
+    compareRect(twipsGeometry(viewer.image1()), fitted);
+    QCOMPARE(viewer.shownPath(), sheet->path(3));
+    QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  N0. 3"));
+    const TwipsRect label3 = twipsGeometry(viewer.label(QStringLiteral("Label3")));
+    QCOMPARE(label3.left, fitted.left());
+    QCOMPARE(label3.top, fitted.top() - 200);
+    // Decoded straight at the size shown (inside the border), or whole at its own size.
+    const QSize decoded = viewer.image1()->picture().size();
+    if (mode == 2)
+        QCOMPARE(decoded, fixtureFilePixels);
+    else
+        QCOMPARE(decoded, viewer.image1()->size() - QSize(2, 2));
+    if (mode == 0)
+        QCOMPARE(viewer.geometry(), QRect(0, -20, 1024, 768));
+    else
+        QCOMPARE(viewer.geometry(), QRect(0, 0, 1024, 768));
+}
+
+void TestViewer::choosingAModeLeavesAHiddenViewerHidden()
+{
+    auto sheet = makeSheet(1);
+    trigger(sheet->program(), QStringLiteral("shows11(3)"));
+    QVERIFY(!sheet->viewer().isVisible());
+    QCOMPARE(sheet->viewer().windowStateClassic(), stateMaximized);
+    // Without a selection the number label holds no number.
+    QCOMPARE(caption(sheet->viewer(), "Label3"), QStringLiteral("  N0. "));
+    QVERIFY(!sheet->viewer().shownNumber());
+}
+
+void TestViewer::notesDisplay_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<bool>("readouts");
+    QTest::addColumn<bool>("number");
+
+    QTest::newRow("備考無") << 0 << false << false;
+    QTest::newRow("備考有") << 1 << true << true;
+    QTest::newRow("画像NOのみ") << 2 << false << true;
+}
+
+void TestViewer::notesDisplay()
+{
+    QFETCH(int, item);
+    QFETCH(bool, readouts);
+    QFETCH(bool, number);
+    auto sheet = makeSheet(1);
+    // From another item first, so that every label has to change.
+    trigger(sheet->program(), QStringLiteral("m731(%1)").arg(item == 1 ? 0 : 1));
+    trigger(sheet->program(), QStringLiteral("m731(%1)").arg(item));
+    QCOMPARE(sheet->program().form1().menuGroup(QStringLiteral("m731")).checkedIndex(), item);
+    for (const char* name : {"Label1", "Label2", "Label5", "Label6", "Label9"})
+        QCOMPARE(!sheet->viewer().label(QString::fromLatin1(name))->isHidden(), readouts);
+    QCOMPARE(!sheet->viewer().label(QStringLiteral("Label3"))->isHidden(), number);
+}
+
+void TestViewer::steppingReadsTheNumberBack()
+{
+    auto sheet = makeSheet(10);
+    Program& program = sheet->program();
+    Form3& viewer = sheet->viewer();
+    selectPicture(program, 7);
+    enlargeSelected(program);
+    QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  N0. 7"));
+    // A press on the window below the picture.
+    const QPoint surface(500, 740);
+    QTest::mousePress(viewer.client(), Qt::LeftButton, {}, surface);
+    QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  NO.8"));
+    QCOMPARE(viewer.shownPath(), sheet->path(8));
+    QTest::mousePress(viewer.client(), Qt::LeftButton, {}, surface);
+    QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  NO.9"));
+    QCOMPARE(viewer.shownPath(), sheet->path(9));
+    QTest::mousePress(viewer.client(), Qt::RightButton, {}, surface);
+    QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  NO.8"));
+    // A click on the picture steps too.
+    QTest::mouseClick(viewer.image1(), Qt::LeftButton, {}, QPoint(100, 100));
+    QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  NO.9"));
+    QVERIFY(!viewer.image1()->isHidden());
+    QVERIFY(sheet->dialogs().boxes.isEmpty());
+}
+
+void TestViewer::steppingStopsAtBothEnds_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("forward from the last")
+        << 10 << int(Qt::LeftButton) << QStringLiteral("最後の画像です。");
+    QTest::newRow("backward from the first")
+        << 1 << int(Qt::RightButton) << QStringLiteral("最初の画像です。これ以上戻れません。");
+}
+
+void TestViewer::steppingStopsAtBothEnds()
+{
+    QFETCH(int, selected);
+    QFETCH(int, button);
+    QFETCH(QString, message);
+    auto sheet = makeSheet(10);
+    Program& program = sheet->program();
+    Form3& viewer = sheet->viewer();
+    selectPicture(program, selected);
+    enlargeSelected(program);
+    // The operation and sheet windows come back, then the step minimizes them again
+    // before its message.
+    program.form1().setWindowStateClassic(stateNormal);
+    program.form2().setWindowStateClassic(stateNormal);
+    int mainStates = -1;
+    sheet->dialogs().onBox = [&](const RecordedBox&) {
+        mainStates =
+            program.form1().windowStateClassic() * 10 + program.form2().windowStateClassic();
+    };
+    QTest::mousePress(viewer.client(), Qt::MouseButton(button), {}, QPoint(500, 740));
+    QCOMPARE(sheet->dialogs().boxes.size(), 1);
+    QCOMPARE(sheet->dialogs().boxes[0].text, message);
+    QCOMPARE(sheet->dialogs().boxes[0].title, QStringLiteral("メッセージ"));
+    QCOMPARE(mainStates, stateMinimized * 10 + stateMinimized);
+    // The viewer keeps its picture and number.
+    QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  N0. %1").arg(selected));
+    QCOMPARE(viewer.shownPath(), sheet->path(selected));
+    QVERIFY(!viewer.image1()->isHidden());
+}
+
+void TestViewer::middleButtonAndMovedClickDoNotStep()
+{
+    auto sheet = makeSheet(10);
+    Program& program = sheet->program();
+    Form3& viewer = sheet->viewer();
+    selectPicture(program, 5);
+    enlargeSelected(program);
+    QTest::mousePress(viewer.client(), Qt::MiddleButton, {}, QPoint(500, 740));
+    QTest::mouseRelease(viewer.client(), Qt::MiddleButton, {}, QPoint(500, 740));
+    QTest::mouseClick(viewer.image1(), Qt::MiddleButton, {}, QPoint(100, 100));
+    QTest::mousePress(viewer.image1(), Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseRelease(viewer.image1(), Qt::LeftButton, {}, QPoint(130, 110));
+    // A press on a label is no press on the window surface.
+    Label* readout = viewer.label(QStringLiteral("Label9"));
+    readout->show();
+    QTest::mousePress(readout, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  N0. 5"));
+    QCOMPARE(viewer.shownPath(), sheet->path(5));
+    QVERIFY(sheet->dialogs().boxes.isEmpty());
+}
+
+void TestViewer::steppingOverAnErasedNumber_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("fileGone"); // else the slot was erased from the sheet
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("shown");
+
+    QTest::newRow("slot erased, mode 2 shows it under its own number") << 2 << false << 1 << 8;
+    QTest::newRow("slot erased, mode 0 passes over it") << 0 << false << 1 << 9;
+    QTest::newRow("slot erased, mode 3 passes over it") << 3 << false << 1 << 9;
+    QTest::newRow("slot erased, mode 5 passes over it") << 5 << false << 1 << 9;
+    QTest::newRow("slot erased, backward") << 3 << false << -1 << 5;
+    QTest::newRow("file erased, mode 2") << 2 << true << 1 << 9;
+    QTest::newRow("file erased, mode 1") << 1 << true << 1 << 9;
+    QTest::newRow("file erased, mode 4, backward") << 4 << true << -1 << 5;
+}
+
+void TestViewer::steppingOverAnErasedNumber()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, fileGone);
+    QFETCH(int, direction);
+    QFETCH(int, shown);
+    auto sheet = makeSheet(10);
+    Program& program = sheet->program();
+    Form3& viewer = sheet->viewer();
+    trigger(program, QStringLiteral("shows11(%1)").arg(mode));
+    selectPicture(program, 7);
+    enlargeSelected(program);
+    const int erased = 7 + direction;
+    if (fileGone)
+        QVERIFY(QFile::remove(sheet->path(erased)));
+    else
+        QVERIFY(program.form2().imagexArray().unload(erased));
+    QTest::mousePress(viewer.client(), direction > 0 ? Qt::LeftButton : Qt::RightButton, {},
+                      QPoint(1010, 760));
+    QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  NO.%1").arg(shown));
+    QCOMPARE(viewer.shownPath(), sheet->path(shown));
+    QVERIFY(!viewer.image1()->isHidden());
+    QVERIFY(sheet->dialogs().boxes.isEmpty());
+}
+
+void TestViewer::erasedLastFileEndsSteppingWithItsMessage()
+{
+    auto sheet = makeSheet(10);
+    Program& program = sheet->program();
+    Form3& viewer = sheet->viewer();
+    selectPicture(program, 9);
+    enlargeSelected(program);
+    QVERIFY(QFile::remove(sheet->path(10)));
+    QTest::mousePress(viewer.client(), Qt::LeftButton, {}, QPoint(1010, 760));
+    QCOMPARE(sheet->dialogs().boxes.size(), 1);
+    QCOMPARE(sheet->dialogs().boxes[0].text, QStringLiteral("最後の画像です。"));
+    QCOMPARE(program.form1().windowStateClassic(), stateMinimized);
+    // The interrupted sequence leaves the picture hidden and the number as it was.
+    QVERIFY(viewer.image1()->isHidden());
+    QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  N0. 9"));
+}
+
+void TestViewer::leftDragMovesThePicture_data()
+{
+    QTest::addColumn<bool>("ontoPicture");
+    QTest::newRow("dropped on the window") << false;
+    QTest::newRow("dropped on the picture itself") << true;
+}
+
+void TestViewer::leftDragMovesThePicture()
+{
+    QFETCH(bool, ontoPicture);
+    auto sheet = makeSheet(3);
+    Program& program = sheet->program();
+    Form3& viewer = sheet->viewer();
+    trigger(program, QStringLiteral("m731(1)"));
+    trigger(program, QStringLiteral("shows11(3)"));
+    selectPicture(program, 1);
+    enlargeSelected(program);
+    ImageBox* picture = viewer.image1();
+    const TwipsRect before = twipsGeometry(picture);
+
+    const QPoint grab(40, 30); // 600, 450 twips into the picture
+    sendMouse(picture, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grab);
+    QCOMPARE(caption(viewer, "Label1"), QStringLiteral("x1 / 600"));
+    QCOMPARE(caption(viewer, "Label2"), QStringLiteral("y1 / 450"));
+    sendMouse(picture, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(60, 50));
+    QCOMPARE(viewer.mouse().dragflag(), 1);
+    QCOMPARE(caption(viewer, "Label5"), QStringLiteral("x / 900"));
+    QCOMPARE(caption(viewer, "Label6"), QStringLiteral("y / 750"));
+    QCOMPARE(caption(viewer, "Label9"), QStringLiteral("【移動中（モード番号1）】"));
+    QVERIFY(viewer.label(QStringLiteral("Label3"))->isHidden());
+    QVERIFY(program.drag().isDragging());
+
+    // The drop point in window pixels: on the bare window below the picture, or inside it.
+    const QPoint drop = ontoPicture ? QPoint(180, 140) : QPoint(500, 700);
+    QVERIFY((viewer.client()->childAt(drop) == picture) == ontoPicture);
+    // The picture moves to the drop point less the grab offset; on the picture the point
+    // counts from the picture's place.
+    const QPoint onPicture = picture->mapFrom(viewer.client(), drop);
+    const QPointF dropTwips =
+        ontoPicture ? QPointF(before.left, before.top) + pixelsToTwips(QPointF(onPicture))
+                    : pixelsToTwips(QPointF(drop));
+    sendMouse(picture, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, onPicture);
+    QVERIFY(!program.drag().isDragging());
+    const TwipsRect after = twipsGeometry(picture);
+    QCOMPARE(after.left, dropTwips.x() - 600);
+    QCOMPARE(after.top, dropTwips.y() - 450);
+    QCOMPARE(after.width, before.width);
+    QCOMPARE(after.height, before.height);
+    QCOMPARE(caption(viewer, "Label9"), QStringLiteral("【表示中】"));
+    const TwipsRect label3 = twipsGeometry(viewer.label(QStringLiteral("Label3")));
+    QCOMPARE(label3.left, after.left);
+    QCOMPARE(label3.top, after.top - 200);
+    QVERIFY(!viewer.label(QStringLiteral("Label3"))->isHidden());
+    // The drag took the release: no step.
+    QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  N0. 1"));
+}
+
+void TestViewer::rightDragGivesAFreeSize_data()
+{
+    QTest::addColumn<QPoint>("release");
+    QTest::newRow("released down and to the right") << QPoint(300, 200);
+    QTest::newRow("released up and to the left") << QPoint(-30, -20);
+}
+
+void TestViewer::rightDragGivesAFreeSize()
+{
+    QFETCH(QPoint, release);
+    auto sheet = makeSheet(3);
+    Program& program = sheet->program();
+    Form3& viewer = sheet->viewer();
+    trigger(program, QStringLiteral("shows11(3)"));
+    selectPicture(program, 1);
+    enlargeSelected(program);
+    ImageBox* picture = viewer.image1();
+    const TwipsRect before = twipsGeometry(picture);
+
+    sendMouse(picture, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton,
+              QPoint(200, 150));
+    for (const QPoint& at : {QPoint(250, 180), QPoint(120, 90), release}) {
+        sendMouse(picture, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, at);
+        QCOMPARE(viewer.mouse().dragflag(), 2);
+    }
+    QCOMPARE(caption(viewer, "Label9"), QStringLiteral("【拡大縮小中（モード番号2）】"));
+    // Every move's rectangle stays until the release.
+    QCOMPARE(viewer.overlay()->rectangleCount(), 3);
+    QVERIFY(!program.drag().isDragging());
+    sendMouse(picture, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, release);
+
+    const double width = qAbs(release.x()) * 15.0;
+    const double height = qAbs(release.y()) * 15.0;
+    const TwipsRect after = twipsGeometry(picture);
+    QCOMPARE(after.left, before.left);
+    QCOMPARE(after.top, before.top);
+    QCOMPARE(after.width, width);
+    QCOMPARE(after.height, height);
+    QCOMPARE(program.state().scrw.toNumber().value_or(-1), width);
+    QCOMPARE(program.state().scrh.toNumber().value_or(-1), height);
+    QCOMPARE(viewer.overlay()->rectangleCount(), 0);
+    QCOMPARE(caption(viewer, "Label9"), QStringLiteral("【表示中】"));
+    QVERIFY(!picture->isHidden());
+    // No step on the release.
+    QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  N0. 1"));
+    // A release exactly on the left edge gives no size: the picture keeps the one it has.
+    sendMouse(picture, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, QPoint(0, 10));
+    sendMouse(picture, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, QPoint(0, 10));
+    QCOMPARE(twipsGeometry(picture).width, width);
+    QCOMPARE(program.state().scrw.toNumber().value_or(-1), width);
+    QCOMPARE(viewer.overlay()->rectangleCount(), 0);
+}
+
+void TestViewer::freeSizeBecomesTheFrameOfMode5()
+{
+    auto sheet = makeSheet(3);
+    Program& program = sheet->program();
+    Form3& viewer = sheet->viewer();
+    trigger(program, QStringLiteral("shows11(5)"));
+    selectPicture(program, 1);
+    enlargeSelected(program);
+    ImageBox* picture = viewer.image1();
+    // A free size of 3000 x 1500 twips.
+    sendMouse(picture, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, QPoint(50, 50));
+    sendMouse(picture, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, QPoint(200, 100));
+    sendMouse(picture, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, QPoint(200, 100));
+    sendMouse(picture, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, QPoint(20, 20));
+    QCOMPARE(viewer.mouse().dragflag(), 0);
+    QTest::mousePress(viewer.client(), Qt::LeftButton, {}, QPoint(1000, 700));
+    QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  NO.2"));
+    QCOMPARE(program.state().pwidth3, 3000);
+    QCOMPARE(program.state().pheight3, 1500);
+    // The 3 : 2 picture is higher than the 2 : 1 frame: it takes the frame's height.
+    const TwipsRect fitted = twipsGeometry(picture);
+    QCOMPARE(fitted.left, 0.0);
+    QCOMPARE(fitted.top, 0.0);
+    QCOMPARE(fitted.height, 1500.0);
+    QCOMPARE(fitted.width, 1500.0 / slotRatio());
+}
+
+void TestViewer::rubberRectanglesInvertAndRestore()
+{
+    auto sheet = makeSheet(1);
+    Form3& viewer = sheet->viewer();
+    selectPicture(sheet->program(), 1);
+    enlargeSelected(sheet->program());
+    QWidget* surface = viewer.client();
+    const QImage before = surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor pen(160, 150, 160);
+    // Over the picture and over the bare window.
+    viewer.overlay()->addRectangle(QPoint(100, 500), QPoint(300, 740), pen);
+    const QImage once = surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const QPoint& at : {QPoint(200, 500), QPoint(100, 600), QPoint(100, 720)}) {
+        const QColor under = before.pixelColor(at);
+        const QColor inverted(255 - (pen.red() ^ under.red()), 255 - (pen.green() ^ under.green()),
+                              255 - (pen.blue() ^ under.blue()));
+        QCOMPARE(once.pixelColor(at), inverted);
+    }
+    // Inside the outline nothing changes.
+    QCOMPARE(once.pixelColor(200, 600), before.pixelColor(200, 600));
+    viewer.overlay()->addRectangle(QPoint(300, 740), QPoint(100, 500), pen);
+    QCOMPARE(surface->grab().toImage().convertToFormat(QImage::Format_RGB32), before);
+    viewer.clearDrawing();
+    QCOMPARE(viewer.overlay()->rectangleCount(), 0);
+    QCOMPARE(surface->grab().toImage().convertToFormat(QImage::Format_RGB32), before);
+}
+
+void TestViewer::escapeMinimizesAndRestoresTheOperationWindow()
+{
+    auto sheet = makeSheet(1);
+    Program& program = sheet->program();
+    Form3& viewer = sheet->viewer();
+    selectPicture(program, 1);
+    enlargeSelected(program);
+    QCOMPARE(program.form1().windowStateClassic(), stateMinimized);
+    QTest::keyClick(&viewer, Qt::Key_Escape);
+    QCOMPARE(viewer.windowStateClassic(), stateMinimized);
+    QCOMPARE(program.form1().windowStateClassic(), stateNormal);
+    QCOMPARE(program.form2().windowStateClassic(), stateMinimized);
+}
+
+void TestViewer::clipboardPictureComesIntoTheViewer()
+{
+    auto sheet = makeSheet(2);
+    Program& program = sheet->program();
+    Form3& viewer = sheet->viewer();
+    selectPicture(program, 2);
+    enlargeSelected(program);
+    const TwipsRect place = twipsGeometry(viewer.image1());
+    QImage copied(120, 80, QImage::Format_RGB32);
+    copied.fill(QColor(10, 200, 30));
+    QGuiApplication::clipboard()->setImage(copied);
+    trigger(program, QStringLiteral("clip2"));
+    QVERIFY(viewer.isVisible());
+    QCOMPARE(viewer.image1()->picture().size(), copied.size());
+    QCOMPARE(viewer.image1()->picture().pixelColor(60, 40), QColor(10, 200, 30));
+    QCOMPARE(twipsGeometry(viewer.image1()), place);
+    QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  N0. 2"));
+    QVERIFY(viewer.shownPath().isEmpty());
+}
+
+QTEST_MAIN(TestViewer)
+#include "tst_viewer.moc"

@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "app/program.h"
+#include "sheet/steprules.h"
 #include "toolkit/events.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"

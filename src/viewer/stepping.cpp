@@ -1,20 +1,9 @@
 #include "viewer/stepping.h"
 
 #include "toolkit/units.h"
+#include "toolkit/value.h"
 
 namespace kumi {
-
-namespace {
-std::optional<int> wholeNumber(std::optional<double> number)
-{
-    if (!number)
-        return std::nullopt;
-    const auto whole = toInt16(*number);
-    if (!whole)
-        return std::nullopt;
-    return *whole;
-}
-} // namespace
 
 QString selectedNumberCaption(const QString& number)
 {
@@ -28,14 +17,13 @@ QString steppedNumberCaption(int number)
 
 std::optional<int> numberFromLabel(const QString& caption)
 {
-    return wholeNumber(parseNumber(caption.mid(5)));
-}
-
-std::optional<int> selectedNumber(const Value& indexn2)
-{
-    if (indexn2.isEmptyText())
+    const auto number = parseNumber(caption.mid(5));
+    if (!number)
         return std::nullopt;
-    return wholeNumber(indexn2.toNumber());
+    const auto whole = toInt16(*number);
+    if (!whole)
+        return std::nullopt;
+    return *whole;
 }
 
 std::optional<int> stepTarget(int current, int direction, int maxid)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "toolkit/value.h"
-
 #include <QString>
 
 #include <functional>
@@ -23,10 +21,6 @@ QString steppedNumberCaption(int number);
 // ignored, rounded to a whole number (halves to even). Both captions above give their
 // number; nullopt when the rest is no number.
 std::optional<int> numberFromLabel(const QString& caption);
-
-// The selected picture's number (`indexn2`), or nullopt when nothing is selected or the
-// selection is no number.
-std::optional<int> selectedNumber(const Value& indexn2);
 
 // The number one step from `current` in `direction`, or nullopt when that passes the end
 // of the sheet (forward beyond `maxid`, backward below 1).

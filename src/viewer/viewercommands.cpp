@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "sheet/form2.h"
+#include "sheet/steprules.h"
 #include "toolkit/events.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"

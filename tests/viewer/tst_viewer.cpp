@@ -407,7 +407,9 @@ void TestViewer::leftDragMovesThePicture()
     QVERIFY(program.drag().isDragging());
 
     // The drop point in window pixels: on the bare window below the picture, or inside it.
-    const QPoint drop = ontoPicture ? QPoint(180, 140) : QPoint(500, 700);
+    // The headless platform still finds minimized windows under the pointer, so the point
+    // lies clear of the operation and sheet windows too.
+    const QPoint drop = ontoPicture ? QPoint(900, 600) : QPoint(900, 700);
     QVERIFY((viewer.client()->childAt(drop) == picture) == ontoPicture);
     // The picture moves to the drop point less the grab offset; on the picture the point
     // counts from the picture's place.

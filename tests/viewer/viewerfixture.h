@@ -13,8 +13,8 @@ class Form3;
 
 namespace kumi::test {
 
-// A started program with pictures 1 to `count` laid on the sheet: each a file of its own
-// colour in a temporary folder, its slot holding the slot bitmap of the laid size.
+// A started program with pictures 1 to `count` laid on the sheet by the layout step: each
+// a file of its own colour in a temporary folder.
 struct ViewerSheet
 {
     QTemporaryDir dir;
@@ -26,7 +26,8 @@ struct ViewerSheet
     QString path(int number) const;
 };
 
-// 3 : 2 files of 600 x 400 pixels laid at the height 3600 twips (slot bitmaps 360 x 240).
+// 3 : 2 files of 600 x 400 pixels, laid at the default height of 3600 twips in their own
+// proportions: slot bitmaps of 360 x 240 pixels.
 inline const QSize fixtureFilePixels(600, 400);
 inline const QSize fixtureSlotPixels(360, 240);
 

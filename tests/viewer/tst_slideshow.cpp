@@ -81,6 +81,7 @@ private slots:
     void passesOverNumbersThatCannotBeShown();
     void endingByCommand();
     void selectionClearedDuringTheShow();
+    void escapeDoesNotStopTheShow();
     void eachModeAtTheStart_data();
     void eachModeAtTheStart();
 };
@@ -263,6 +264,24 @@ void TestSlideshow::selectionClearedDuringTheShow()
     QVERIFY(timerOffAtMessage);
     QCOMPARE(numberCaption(*sheet), QStringLiteral("  N0. 3"));
     QCOMPARE(program.form1().menuGroup(QStringLiteral("m31")).checkedIndex(), 0);
+}
+
+void TestSlideshow::escapeDoesNotStopTheShow()
+{
+    auto sheet = makeSheet(5);
+    Program& program = sheet->program();
+    trigger(program, QStringLiteral("shows11(2)"));
+    selectPicture(program, 1);
+    trigger(program, QStringLiteral("m31(0)"));
+    Form3& viewer = sheet->viewer();
+    QTest::keyClick(&viewer, Qt::Key_Escape);
+    QCOMPARE(viewer.windowStateClassic(), stateMinimized);
+    QCOMPARE(program.form1().windowStateClassic(), stateNormal);
+    QVERIFY(program.form1().timer1()->isActive());
+    // In mode 2 each tick maximizes the viewer again.
+    slideshowOf(program).tick();
+    QCOMPARE(viewer.windowStateClassic(), stateMaximized);
+    QCOMPARE(numberCaption(*sheet), QStringLiteral("  N0. 2"));
 }
 
 void TestSlideshow::eachModeAtTheStart_data()

@@ -81,6 +81,8 @@ private slots:
     void eachDisplayModeThenEnlarging_data();
     void eachDisplayModeThenEnlarging();
     void choosingAModeLeavesAHiddenViewerHidden();
+    void enlargingAFileErasedFromDiskShowsNothing_data();
+    void enlargingAFileErasedFromDiskShowsNothing();
     void notesDisplay_data();
     void notesDisplay();
     void steppingReadsTheNumberBack();
@@ -184,6 +186,9 @@ void TestViewer::eachDisplayModeThenEnlarging()
         QCOMPARE(decoded, fixtureFilePixels);
     else
         QCOMPARE(decoded, viewer.image1()->size() - QSize(2, 2));
+    // Borderless, and a tool window has no taskbar button.
+    QVERIFY(viewer.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(viewer.windowFlags().testFlag(Qt::Tool));
     if (mode == 0)
         QCOMPARE(viewer.geometry(), QRect(0, -20, 1024, 768));
     else
@@ -199,6 +204,38 @@ void TestViewer::choosingAModeLeavesAHiddenViewerHidden()
     // Without a selection the number label holds no number.
     QCOMPARE(caption(sheet->viewer(), "Label3"), QStringLiteral("  N0. "));
     QVERIFY(!sheet->viewer().shownNumber());
+}
+
+void TestViewer::enlargingAFileErasedFromDiskShowsNothing_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("fitted") << 3;
+    QTest::newRow("own size") << 2;
+}
+
+void TestViewer::enlargingAFileErasedFromDiskShowsNothing()
+{
+    QFETCH(int, mode);
+    auto sheet = makeSheet(3);
+    Program& program = sheet->program();
+    Form3& viewer = sheet->viewer();
+    selectPicture(program, 1);
+    enlargeSelected(program);
+    QVERIFY(!viewer.image1()->picture().isNull());
+    trigger(program, QStringLiteral("shows11(%1)").arg(mode));
+    QVERIFY(QFile::remove(sheet->path(2)));
+    selectPicture(program, 2);
+    enlargeSelected(program);
+    // No picture of another number stays on show under this one.
+    QVERIFY(viewer.isVisible());
+    QVERIFY(viewer.image1()->picture().isNull());
+    QVERIFY(viewer.shownPath().isEmpty());
+    QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  N0. 2"));
+    QVERIFY(sheet->dialogs().boxes.isEmpty());
+    // Stepping on from there works as ever.
+    QTest::mousePress(viewer.client(), Qt::LeftButton, {}, QPoint(1010, 760));
+    QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  NO.3"));
+    QCOMPARE(viewer.shownPath(), sheet->path(3));
 }
 
 void TestViewer::notesDisplay_data()

@@ -123,6 +123,11 @@ void TestWmf::ownSize_data()
     QTest::newRow("no placeable header: flipped window")
         << WmfBuilder().noPlaceable().setWindowOrg(0, 96).setWindowExt(96, -96).bytes()
         << QSize(2540, 2540);
+    QByteArray badChecksum =
+        WmfBuilder().placeable({0, 0, 1440, 1440}, 1440).setWindowExt(192, 96).bytes();
+    badChecksum[20] = char(badChecksum[20] ^ 0x55);
+    QTest::newRow("placeable checksum wrong: the window gives the size")
+        << badChecksum << QSize(5080, 2540);
 }
 
 void TestWmf::ownSize()
@@ -278,6 +283,17 @@ void TestWmf::pixels_data()
     }
     const QByteArray mirrored =
         WmfBuilder().stretchDib({100, 0, -100, 100}, makeDib(2, 2, 24, quarters)).bytes();
+    // Run-length coded: the bottom row four of colour 1, the top row four of colour 0.
+    QByteArray rle = makeDib(4, 2, 8,
+                             {qRgb(0, 0, 255), qRgb(0, 0, 255), qRgb(0, 0, 255), qRgb(0, 0, 255),
+                              qRgb(255, 0, 0), qRgb(255, 0, 0), qRgb(255, 0, 0), qRgb(255, 0, 0)})
+                         .left(48);
+    rle[16] = 1;
+    rle += QByteArray::fromHex("040100000400"
+                               "0001");
+    const QByteArray rleFile = WmfBuilder().stretchDib({0, 0, 100, 100}, rle).bytes();
+    QTest::newRow("run-length DIB: top row") << rleFile << QPoint(50, 15) << blue;
+    QTest::newRow("run-length DIB: bottom row") << rleFile << QPoint(50, 85) << red;
     QTest::newRow("DIB with negative width: mirrored")
         << mirrored << QPoint(20, 20) << QColor(quarters[1]);
     const QByteArray pattern =
@@ -541,6 +557,14 @@ void TestWmf::hostile_data()
         << thenRed(WmfBuilder().record(fn(Fn::TextOut), {32767, 0x4141, 0, 0})) << false << corner;
     QTest::newRow("escape counting 65535 bytes")
         << thenRed(WmfBuilder().record(fn(Fn::Escape), {15, -1, 0})) << false << corner;
+    QTest::newRow("region of 32767 scans in a tiny record")
+        << thenRed(
+               WmfBuilder()
+                   .record(fn(Fn::CreateRegion), {0, 6, 0, 0, 0, 0x7FFF, 0, 0, 0, 100, 100, 2, 0})
+                   .record(fn(Fn::SelectClipRegion), {0})
+                   .record(fn(Fn::FillRegion), {0, 0})
+                   .deleteObject(0))
+        << false << corner;
     QTest::newRow("unknown records")
         << thenRed(WmfBuilder().record(0x7777, {1, 2}).record(0x0F00, {}).record(0x0001, {3}))
         << false << corner;

@@ -389,6 +389,7 @@ void Player::createObject(quint16 function, RecordReader& in)
         const int bottom = in.i16();
         if (!in.ok())
             break;
+        bool fits = true;
         if (scans <= 0) {
             region.rects.push_back(QRect(QPoint(left, top), QPoint(right, bottom)).normalized());
         } else {
@@ -396,8 +397,10 @@ void Player::createObject(quint16 function, RecordReader& in)
                 const int count = in.u16();
                 const int scanTop = in.i16();
                 const int scanBottom = in.i16();
-                if (!in.ok() || !in.has(qsizetype(count / 2) * 4 + 2))
+                if (!in.ok() || !in.has(qsizetype(count / 2) * 4 + 2)) {
+                    fits = false; // the slot is taken, but by no region
                     break;
+                }
                 for (int j = 0; j < count / 2; ++j) {
                     const int x1 = in.i16();
                     const int x2 = in.i16();
@@ -408,7 +411,8 @@ void Player::createObject(quint16 function, RecordReader& in)
                 in.skip(2);
             }
         }
-        object = region;
+        if (fits)
+            object = region;
         break;
     }
     default:

@@ -283,6 +283,13 @@ void TestWmf::pixels_data()
     }
     const QByteArray mirrored =
         WmfBuilder().stretchDib({100, 0, -100, 100}, makeDib(2, 2, 24, quarters)).bytes();
+    // Bitmap rows are stored bottom row first, and the source rectangle counts from there.
+    const QByteArray firstStoredPixel =
+        WmfBuilder()
+            .stretchDib({0, 0, 100, 100}, makeDib(2, 2, 24, quarters), 0x00CC0020, {0, 0, 1, 1})
+            .bytes();
+    QTest::newRow("DIB source rectangle: bottom left pixel")
+        << firstStoredPixel << QPoint(80, 20) << QColor(quarters[2]);
     // Run-length coded: the bottom row four of colour 1, the top row four of colour 0.
     QByteArray rle = makeDib(4, 2, 8,
                              {qRgb(0, 0, 255), qRgb(0, 0, 255), qRgb(0, 0, 255), qRgb(0, 0, 255),

@@ -309,16 +309,18 @@ WmfBuilder& WmfBuilder::setTextJustification(int breakExtra, int breakCount)
     return record(fn(Fn::SetTextJustification), {breakCount, breakExtra});
 }
 
-WmfBuilder& WmfBuilder::stretchDib(QRect dest, const QByteArray& dib, quint32 rop)
+WmfBuilder& WmfBuilder::stretchDib(QRect dest, const QByteArray& dib, quint32 rop, QRect source)
 {
     QByteArray params;
     put32(params, rop);
     put16(params, 0); // colours are RGB
-    // The source is the whole bitmap; its size is read from the DIB header.
-    const int srcWidth = int(quint8(dib[4]) | quint8(dib[5]) << 8);
-    const int srcHeight = int(quint8(dib[8]) | quint8(dib[9]) << 8);
-    for (const int w :
-         {srcHeight, srcWidth, 0, 0, dest.height(), dest.width(), dest.top(), dest.left()})
+    if (source.isNull()) {
+        // All of the bitmap: its size is read from the DIB header.
+        source = QRect(0, 0, int(quint8(dib[4]) | quint8(dib[5]) << 8),
+                       int(quint8(dib[8]) | quint8(dib[9]) << 8));
+    }
+    for (const int w : {source.height(), source.width(), source.y(), source.x(), dest.height(),
+                        dest.width(), dest.top(), dest.left()})
         put16(params, w);
     params += dib;
     return record(fn(Fn::StretchDib), {}, params);

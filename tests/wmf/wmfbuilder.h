@@ -63,7 +63,9 @@ public:
     WmfBuilder& extTextOut(QPoint at, const QByteArray& text, const QList<int>& dx = {},
                            int options = 0, QRect rect = {});
     WmfBuilder& setTextJustification(int breakExtra, int breakCount);
-    WmfBuilder& stretchDib(QRect dest, const QByteArray& dib, quint32 rop = 0x00CC0020);
+    // `source` in bitmap pixels counted from its first stored row; empty for all of it.
+    WmfBuilder& stretchDib(QRect dest, const QByteArray& dib, quint32 rop = 0x00CC0020,
+                           QRect source = {});
 
     QByteArray bytes() const;
 

@@ -848,6 +848,11 @@ void Player::drawBitmap(quint16 function, RecordReader& in)
     if (!image)
         return;
     m_decodedPixels += qint64(image->width()) * image->height();
+    // The device-independent records count a bottom-up bitmap's source rows from its bottom.
+    const bool fromBottom = (fn == Fn::StretchDib || fn == Fn::SetDibToDev) &&
+                            in.remaining() >= 12 && RecordReader(in.rest().sliced(8, 4)).i32() > 0;
+    if (fromBottom)
+        srcY = image->height() - srcY - srcH;
     QRectF source(srcX, srcY, srcW, srcH);
     source = source.normalized() & QRectF(image->rect());
     if (!source.isEmpty() && target.width() != 0 && target.height() != 0)

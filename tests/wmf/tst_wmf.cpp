@@ -75,7 +75,8 @@ private slots:
     void pixels();
     void textPlacement_data();
     void textPlacement();
-    void japaneseTextIsDrawnAsGlyphs();
+    void textGlyphs_data();
+    void textGlyphs();
     void hostile_data();
     void hostile();
     void renderSizeIsCapped_data();
@@ -425,27 +426,51 @@ void TestWmf::textPlacement()
     QCOMPARE(ink(clear), 0);
 }
 
-void TestWmf::japaneseTextIsDrawnAsGlyphs()
+void TestWmf::textGlyphs_data()
 {
-    const QString text = QStringLiteral("日本語");
-    const QByteArray face = sjis(QStringLiteral("ＭＳ ゴシック"));
+    QTest::addColumn<QByteArray>("face");
+    QTest::addColumn<int>("charset");
+    QTest::addColumn<QByteArray>("textBytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("family");
+
+    QTest::newRow("CP932 Japanese in a missing Windows face: IPA Gothic")
+        << sjis(QStringLiteral("ＭＳ ゴシック")) << 128 << sjis(QStringLiteral("日本語"))
+        << QStringLiteral("日本語") << QStringLiteral("IPAGothic");
+    QTest::newRow("CP932 in a proportional face: IPA P Gothic")
+        << sjis(QStringLiteral("ＭＳ Ｐゴシック")) << 128 << sjis(QStringLiteral("ｶﾅ～①"))
+        << QStringLiteral("ｶﾅ～①") << QStringLiteral("IPAPGothic");
+    QTest::newRow("Windows-1252 accents")
+        << QByteArray("DejaVu Sans") << 0 << QByteArray("\xe4\xf6\x80") << QStringLiteral("äö€")
+        << QStringLiteral("DejaVu Sans");
+    QTest::newRow("Symbol letters are Greek") << QByteArray("Symbol") << 2 << QByteArray("abgp")
+                                              << QStringLiteral("αβγπ") << QStringLiteral("serif");
+}
+
+void TestWmf::textGlyphs()
+{
+    QFETCH(QByteArray, face);
+    QFETCH(int, charset);
+    QFETCH(QByteArray, textBytes);
+    QFETCH(QString, text);
+    QFETCH(QString, family);
     const QByteArray bytes = WmfBuilder()
                                  .placeable({0, 0, 200, 100}, 96)
                                  .setBkMode(transparent)
-                                 .createFont(-40, 128, face)
+                                 .createFont(-40, charset, face)
                                  .selectObject(0)
-                                 .textOut({10, 20}, sjis(text))
+                                 .textOut({10, 20}, textBytes)
                                  .bytes();
     const std::optional<QImage> image = wmf::render(bytes, QSize(200, 100));
     QVERIFY(image);
 
-    // The same text drawn by Qt in the font the face falls back to.
+    // The decoded text drawn by Qt in the family the face should come out in.
     QImage expected(200, 100, QImage::Format_RGB32);
     expected.fill(Qt::white);
     {
         QPainter painter(&expected);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        QFont font(QStringLiteral("IPAGothic"));
+        QFont font(family);
         font.setPointSizeF(40 * 72.0 / expected.logicalDpiY());
         font.setKerning(false);
         painter.setFont(font);
@@ -453,7 +478,7 @@ void TestWmf::japaneseTextIsDrawnAsGlyphs()
         painter.drawText(QPointF(10, 20 + QFontMetricsF(font, &expected).ascent()), text);
     }
     const int inked = darkPixels(expected, expected.rect());
-    QVERIFY2(inked > 500, "the reference text has ink");
+    QVERIFY2(inked > 300, "the reference text has ink");
     int same = 0;
     int differ = 0;
     for (int y = 0; y < 100; ++y) {

@@ -405,15 +405,15 @@ QString Canvas::family(const QString& face, int charset)
     return chosen;
 }
 
-QFont Canvas::font(const Font& spec, const QString& face, double emPixels)
+QFont Canvas::font(const Font& logFont, const QString& face, double emPixels)
 {
-    QFont qfont(family(face, spec.charset));
+    QFont qfont(family(face, logFont.charset));
     qfont.setPointSizeF(std::max(0.1, emPixels) * 72.0 / m_target.logicalDpiY());
-    qfont.setWeight(
-        static_cast<QFont::Weight>(std::clamp(spec.weight == 0 ? 400 : spec.weight, 1, 1000)));
-    qfont.setItalic(spec.italic);
-    qfont.setUnderline(spec.underline);
-    qfont.setStrikeOut(spec.strikeOut);
+    qfont.setWeight(static_cast<QFont::Weight>(
+        std::clamp(logFont.weight == 0 ? 400 : logFont.weight, 1, 1000)));
+    qfont.setItalic(logFont.italic);
+    qfont.setUnderline(logFont.underline);
+    qfont.setStrikeOut(logFont.strikeOut);
     qfont.setKerning(false);
     return qfont;
 }

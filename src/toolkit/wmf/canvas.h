@@ -49,7 +49,7 @@ public:
                     const std::optional<QRectF>& clip);
     // A font for a face name in pixels of em height; Japanese faces missing here fall back to IPA
     // fonts.
-    QFont font(const Font& spec, const QString& face, double emPixels);
+    QFont font(const Font& logFont, const QString& face, double emPixels);
 
     QRect bounds() const { return m_target.rect(); }
 

@@ -726,25 +726,25 @@ void Player::drawText(quint16 function, RecordReader& in)
     if (bytes.isEmpty() && !box)
         return;
 
-    const Font& spec = m_state.font;
+    const Font& logFont = m_state.font;
     const bool updatesPosition = m_state.textAlign & TaUpdateCp;
     if (updatesPosition)
         reference = m_state.position;
 
-    const QByteArrayView faceBytes = spec.face;
-    const bool symbolFace = spec.charset == 2 && faceBytes.contains(QByteArrayView("Symbol"));
+    const QByteArrayView faceBytes = logFont.face;
+    const bool symbolFace = logFont.charset == 2 && faceBytes.contains(QByteArrayView("Symbol"));
     // Symbol text is turned into Greek and mathematical characters, which a
     // Unicode serif font draws; the symbol-encoded fonts here would not.
-    const QString face = symbolFace
-                             ? QStringLiteral("serif")
-                             : m_codec.decode(faceBytes, spec.charset == 2 ? 0 : spec.charset);
+    const QString face =
+        symbolFace ? QStringLiteral("serif")
+                   : m_codec.decode(faceBytes, logFont.charset == 2 ? 0 : logFont.charset);
 
     std::vector<TextCharacter> characters;
     qsizetype at = 0;
     while (at < bytes.size()) {
-        const int length = TextCodec::characterLength(bytes.sliced(at), spec.charset);
+        const int length = TextCodec::characterLength(bytes.sliced(at), logFont.charset);
         TextCharacter c;
-        c.text = m_codec.decode(bytes.sliced(at, length), spec.charset, symbolFace);
+        c.text = m_codec.decode(bytes.sliced(at, length), logFont.charset, symbolFace);
         if (!dx.empty()) {
             double advance = 0;
             for (int i = 0; i < length; ++i)
@@ -756,20 +756,20 @@ void Player::drawText(quint16 function, RecordReader& in)
     }
 
     // Negative heights give the em, positive ones the whole cell; zero asks for the usual size.
-    const double em = m_mapping.lengthY(spec.height == 0 ? 12 : std::abs(spec.height));
+    const double em = m_mapping.lengthY(logFont.height == 0 ? 12 : std::abs(logFont.height));
     if (em > 4.0 * std::max(m_canvas.bounds().width(), m_canvas.bounds().height()))
         return; // larger than anything it could show; glyphs that size only cost
-    QFont font = m_canvas.font(spec, face, em);
-    if (spec.height > 0) {
+    QFont font = m_canvas.font(logFont, face, em);
+    if (logFont.height > 0) {
         const double cell = QFontMetricsF(font).height();
         if (cell > 0)
-            font = m_canvas.font(spec, face, em * em / cell);
+            font = m_canvas.font(logFont, face, em * em / cell);
     }
     if (m_state.charExtra != 0)
         font.setLetterSpacing(QFont::AbsoluteSpacing, m_mapping.lengthX(m_state.charExtra));
     if (m_state.breakCount > 0) // justified text: the extra room goes to its spaces
         font.setWordSpacing(m_mapping.lengthX(m_state.breakExtra) / m_state.breakCount);
-    double rotation = spec.escapement / 10.0;
+    double rotation = logFont.escapement / 10.0;
     if (m_mapping.flipsY() != m_mapping.flipsX())
         rotation = -rotation;
 

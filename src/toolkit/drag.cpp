@@ -68,7 +68,8 @@ void DragController::dropAt(QPoint globalPixels)
     QWidget* source = m_source;
     cancel();
     QWidget* target = QApplication::widgetAt(globalPixels);
-    if (!target)
+    // A minimized window is not under the pointer, whatever the platform says.
+    if (!target || target->window()->isMinimized())
         return;
     const QPointF local = target->mapFromGlobal(QPointF(globalPixels));
     DropEvent drop(source, pixelsToTwips(local));

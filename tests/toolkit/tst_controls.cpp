@@ -24,6 +24,7 @@ private slots:
     void dragDropsOnTheWidgetUnderThePointer_data();
     void dragDropsOnTheWidgetUnderThePointer();
     void rightButtonDragIsNoDrag();
+    void aMinimizedWindowTakesNoDrop();
     void imageBoxIsAGraphicForAssistiveTechnology();
     void formSeesKeysBeforeItsControls();
 };
@@ -203,6 +204,28 @@ void TestControls::rightButtonDragIsNoDrag()
     QTest::mouseMove(source, QPoint(30, 30));
     QVERIFY(!drag.isDragging());
     QTest::mouseRelease(source, Qt::RightButton, {}, QPoint(30, 30));
+}
+
+void TestControls::aMinimizedWindowTakesNoDrop()
+{
+    FormWindow window(QStringLiteral("Hidden"), FormWindow::Border::None);
+    window.setOuterTwips(6000, 6000);
+    auto* box = new ImageBox(window.client());
+    box->setGeometry(0, 0, 400, 400);
+    bool dropped = false;
+    onDrop(box, [&dropped](QWidget*, QPointF) { dropped = true; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    DragController drag;
+    drag.begin(box, box->mapToGlobal(QPoint(5, 5)));
+    drag.dropAt(box->mapToGlobal(QPoint(50, 50)));
+    QVERIFY(dropped);
+
+    dropped = false;
+    window.setWindowStateClassic(stateMinimized);
+    drag.begin(box, box->mapToGlobal(QPoint(5, 5)));
+    drag.dropAt(box->mapToGlobal(QPoint(50, 50)));
+    QVERIFY(!dropped);
 }
 
 void TestControls::imageBoxIsAGraphicForAssistiveTechnology()

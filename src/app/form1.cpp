@@ -1,6 +1,10 @@
 #include "app/form1.h"
 
 #include "app/program.h"
+#include "browse/drivelist.h"
+#include "browse/filelist.h"
+#include "browse/folderlist.h"
+#include "toolkit/colors.h"
 #include "toolkit/controltable.h"
 #include "toolkit/fonts.h"
 #include "toolkit/imagebox.h"
@@ -10,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -38,7 +43,15 @@ std::vector<ControlSpec> controlTable()
         {"Label3", K::Label, "最終表示ファイル名", {120, 6420, 1755, 195}},
         {"Label4", K::Label, "", {120, 6720, 945, 255}, {}, 0, false, menuColour},
         {"Label5", K::Label, "", {1200, 6720, 945, 255}, {}, 0, false, menuColour},
-        {"Label12", K::Label, "写真表示メニュ", {3660, 180, 1575, 225}, gothic, 11.25, false, 0x00FFC0C0, windowText},
+        {"Label12",
+         K::Label,
+         "写真表示メニュ",
+         {3660, 180, 1575, 225},
+         gothic,
+         11.25,
+         false,
+         0x00FFC0C0,
+         windowText},
         {"Label9", K::Label, "縦", {3360, 600, 225, 225}, gothic, 11.25},
         {"Text2", K::TextBox, "3600", {3720, 480, 855, 435}, sansSerif, 13.5, false, 0x00FFC0C0},
         {"Command6", K::Button, "表示消去", {4800, 540, 1050, 375}},
@@ -48,7 +61,15 @@ std::vector<ControlSpec> controlTable()
         {"Label1", K::Label, "表示番号", {3300, 1560, 855, 255}},
         {"Label2", K::Label, "", {4260, 1560, 465, 255}, sansSerif, 8.25, false, 0x00E0E0E0},
         {"Command8", K::Button, "１枚拡大", {4800, 1500, 1050, 375}, gothic, 9},
-        {"Label13", K::Label, "写真配置移動", {3840, 4140, 1350, 225}, gothic, 11.25, false, 0x00FFFFC0, windowText},
+        {"Label13",
+         K::Label,
+         "写真配置移動",
+         {3840, 4140, 1350, 225},
+         gothic,
+         11.25,
+         false,
+         0x00FFFFC0,
+         windowText},
         {"Check3", K::CheckBox, "全画像移動", {3360, 4440, 1335, 288}, gothic, 9},
         {"Check1", K::CheckBox, "高速移動", {4800, 4440, 1095, 255}, gothic, 9},
         {"Command5", K::Button, "原点", {3300, 4740, 615, 375}, {}, 0, false, 0x00C0C0FF},
@@ -79,7 +100,7 @@ struct FrameLine
     int x1, y1, x2, y2;
 };
 constexpr FrameLine frameLines[] = {
-    {0, 0, 8519, 0},       {3179, 300, 3179, 4020},  {6000, 300, 6000, 4020},
+    {0, 0, 8519, 0},          {3179, 300, 3179, 4020},  {6000, 300, 6000, 4020},
     {3179, 4020, 5999, 4020}, {3179, 4259, 3179, 6000}, {6000, 4259, 6000, 6000},
     {3179, 6000, 5999, 6000}, {3179, 300, 3600, 300},   {6000, 300, 5460, 300},
     {3179, 4259, 3660, 4259}, {5400, 4259, 6000, 4259},
@@ -119,12 +140,37 @@ void Form1::buildControls()
         client()->findChild<QWidget*>(QString::fromLatin1(work))->hide();
     if (auto* holder = client()->findChild<ImageBox*>(QStringLiteral("Image1")))
         holder->setStretch(true);
+    buildLists();
+}
+
+void Form1::buildLists()
+{
+    m_drive1 = new DriveList(client());
+    m_drive1->setFont(windowsFont(sansSerif, 8.25));
+    setTwipsGeometry(m_drive1, {120, 120, 975, 315});
+
+    m_dir1 = new FolderList(client());
+    setTwipsGeometry(m_dir1, {120, 540, 2895, 2340});
+
+    m_file1 = new FileList(client());
+    QPalette palette = m_file1->palette();
+    palette.setColor(QPalette::Base, toQColor(0x00C0FFC0));
+    m_file1->setPalette(palette);
+    setTwipsGeometry(m_file1, {120, 3300, 2895, 3015});
+
+    // The lists open on the folder that is current when the window is made.
+    const QString current = QDir::currentPath();
+    m_drive1->setDrive(current);
+    m_dir1->setFolder(current);
+    m_file1->setFolder(current);
 }
 
 void Form1::buildMenus()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("Form1_menu"));
+    // Menus are drawn in the desktop's menu font, not the window's.
+    bar->setFont(windowsFont(QStringLiteral("MS UI Gothic"), 9));
     const auto item = [this](QMenu* menu, const QString& name, const QString& caption,
                              bool checked = false) {
         QAction* action = addItem(menu, name, caption, checked);
@@ -135,7 +181,8 @@ void Form1::buildMenus()
                                      int checked) {
         QList<QAction*> actions;
         for (int i = 0; i < captions.size(); ++i)
-            actions.append(item(menu, QStringLiteral("%1(%2)").arg(name).arg(i), captions[i], i == checked));
+            actions.append(
+                item(menu, QStringLiteral("%1(%2)").arg(name).arg(i), captions[i], i == checked));
         m_groups.insert(name, MenuGroup(actions));
     };
     const auto separator = [](QMenu* menu, const char* name) {
@@ -151,13 +198,16 @@ void Form1::buildMenus()
     separator(f1, "KUGIRI");
     QMenu* clip1 = addSubmenu(f1, QStringLiteral("clip1"), QStringLiteral("クリップボードへ転送"));
     group(clip1, QStringLiteral("clip11"),
-          {QStringLiteral("組写真一覧から"), QStringLiteral("一枚画像"), QStringLiteral("組み写真一覧画面")}, -1);
+          {QStringLiteral("組写真一覧から"), QStringLiteral("一枚画像"),
+           QStringLiteral("組み写真一覧画面")},
+          -1);
     item(f1, QStringLiteral("clip2"), QStringLiteral("クリップボードから一枚画像フォームへ取込み"));
 
     QMenu* m1 = addMenu(bar, QStringLiteral("m1"), QStringLiteral("  見出し"));
     group(m1, QStringLiteral("m11"),
-          {QStringLiteral("見出しなし"), QStringLiteral("ファイル名"), QStringLiteral("フォルダー+ファイル名"),
-           QStringLiteral("作成日時"), QStringLiteral("ファイルサイズ"), QStringLiteral("表示NO"),
+          {QStringLiteral("見出しなし"), QStringLiteral("ファイル名"),
+           QStringLiteral("フォルダー+ファイル名"), QStringLiteral("作成日時"),
+           QStringLiteral("ファイルサイズ"), QStringLiteral("表示NO"),
            QStringLiteral("全見出し非表示")},
           0);
     separator(m1, "x20");
@@ -168,13 +218,15 @@ void Form1::buildMenus()
           {QStringLiteral("無し"), QStringLiteral("有り"), QStringLiteral("表示内容設定")}, 0);
     separator(m1, "x1");
     QMenu* m12 = addSubmenu(m1, QStringLiteral("m12"), QStringLiteral("背景色"));
-    group(m12, QStringLiteral("m121"), {QStringLiteral("背景色設定"), QStringLiteral("背景色無し")}, 0);
+    group(m12, QStringLiteral("m121"), {QStringLiteral("背景色設定"), QStringLiteral("背景色無し")},
+          0);
     separator(m1, "x22");
     QMenu* m13 = addSubmenu(m1, QStringLiteral("m13"), QStringLiteral("見出し枠"));
     group(m13, QStringLiteral("m131"), {QStringLiteral("枠有り"), QStringLiteral("枠無し")}, 0);
     separator(m1, "X23");
     QMenu* m14 = addSubmenu(m1, QStringLiteral("m14"), QStringLiteral("フォント(文字）サイズ"));
-    group(m14, QStringLiteral("m141"), {QStringLiteral("標準"), QStringLiteral("中"), QStringLiteral("大")}, 0);
+    group(m14, QStringLiteral("m141"),
+          {QStringLiteral("標準"), QStringLiteral("中"), QStringLiteral("大")}, 0);
 
     QMenu* m2 = addMenu(bar, QStringLiteral("m2"), QStringLiteral("  サイズ"));
     group(m2, QStringLiteral("m21"),
@@ -185,16 +237,19 @@ void Form1::buildMenus()
     separator(m2, "X3");
     QMenu* scwid1 = addSubmenu(m2, QStringLiteral("scwid1"), QStringLiteral("組み写真一覧台紙幅"));
     group(scwid1, QStringLiteral("scwid11"),
-          {QStringLiteral("画面幅と同一"), QStringLiteral("画面幅の１．２倍"), QStringLiteral("画面幅の１．５倍"),
-           QStringLiteral("画面幅の２倍"), QStringLiteral("画面幅の３倍")},
+          {QStringLiteral("画面幅と同一"), QStringLiteral("画面幅の１．２倍"),
+           QStringLiteral("画面幅の１．５倍"), QStringLiteral("画面幅の２倍"),
+           QStringLiteral("画面幅の３倍")},
           0);
     separator(m2, "x4");
     QMenu* m22 = addSubmenu(m2, QStringLiteral("m22"), QStringLiteral("横幅間隔"));
-    group(m22, QStringLiteral("m221"), {QStringLiteral("各写真幅に合わせる"), QStringLiteral("等間隔")}, 0);
+    group(m22, QStringLiteral("m221"),
+          {QStringLiteral("各写真幅に合わせる"), QStringLiteral("等間隔")}, 0);
 
     QMenu* m3 = addMenu(bar, QStringLiteral("m3"), QStringLiteral("  スライドショー（1枚表示）"));
     group(m3, QStringLiteral("m31"),
-          {QStringLiteral("開始（昇順）"), QStringLiteral("開始（降順）"), QStringLiteral("終了")}, -1);
+          {QStringLiteral("開始（昇順）"), QStringLiteral("開始（降順）"), QStringLiteral("終了")},
+          -1);
 
     QMenu* m6 = addMenu(bar, QStringLiteral("m6"), QString());
     m6->menuAction()->setEnabled(false);
@@ -224,7 +279,10 @@ QComboBox* Form1::combo1() const
     return client()->findChild<QComboBox*>(QStringLiteral("Combo1"));
 }
 
-Label* Form1::label(const QString& name) const { return client()->findChild<Label*>(name); }
+Label* Form1::label(const QString& name) const
+{
+    return client()->findChild<Label*>(name);
+}
 
 QPushButton* Form1::button(const QString& name) const
 {
@@ -241,9 +299,15 @@ QLineEdit* Form1::textBox(const QString& name) const
     return client()->findChild<QLineEdit*>(name);
 }
 
-QAction* Form1::menuItem(const QString& name) const { return m_items.value(name); }
+QAction* Form1::menuItem(const QString& name) const
+{
+    return m_items.value(name);
+}
 
-MenuGroup& Form1::menuGroup(const QString& name) { return m_groups[name]; }
+MenuGroup& Form1::menuGroup(const QString& name)
+{
+    return m_groups[name];
+}
 
 void Form1::onMenu(const QString& name, std::function<void(int)> handler)
 {

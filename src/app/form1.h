@@ -2,6 +2,7 @@
 
 #include "toolkit/controlarray.h"
 #include "toolkit/formwindow.h"
+#include "toolkit/imagebox.h"
 #include "toolkit/menus.h"
 
 #include <QHash>
@@ -17,7 +18,9 @@ class QTimer;
 
 namespace kumi {
 
-class ImageBox;
+class DriveList;
+class FileList;
+class FolderList;
 class Label;
 class Program;
 
@@ -31,6 +34,9 @@ public:
     explicit Form1(Program& program);
 
     QTimer* timer1() const { return m_timer1; }
+    DriveList* drive1() const { return m_drive1; }
+    FolderList* dir1() const { return m_dir1; }
+    FileList* file1() const { return m_file1; }
     QComboBox* combo1() const;
     ImageBox* imagex(int index) const { return m_imagex.at(index); }
     Label* label(const QString& name) const;
@@ -53,9 +59,13 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void buildLists();
 
     Program& m_program;
     QTimer* m_timer1;
+    DriveList* m_drive1 = nullptr;
+    FolderList* m_dir1 = nullptr;
+    FileList* m_file1 = nullptr;
     ControlArray<ImageBox> m_imagex;
     QHash<QString, QAction*> m_items;
     QHash<QString, MenuGroup> m_groups;

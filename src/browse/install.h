@@ -4,7 +4,8 @@ namespace kumi {
 
 class Program;
 
-// Connects the drive, folder and file lists and the folder dialog to the windows' controls and menus.
+// Connects the drive, folder and file lists and the folder dialog to the windows' controls and
+// menus.
 void installBrowse(Program& program);
 
 } // namespace kumi

@@ -1,3 +1,11 @@
+list(APPEND KUMI_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/folderpath.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/volumes.cpp
+)
 list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/install.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drivelist.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/folderlist.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/filelist.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/folderdialog.cpp
 )

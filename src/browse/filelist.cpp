@@ -1,0 +1,61 @@
+#include "browse/filelist.h"
+
+#include "browse/folderpath.h"
+
+
+namespace kumi {
+
+FileList::FileList(QWidget* parent) : QListWidget(parent), m_pattern(picturePattern)
+{
+    setObjectName(QStringLiteral("File1"));
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setUniformItemSizes(true);
+}
+
+bool FileList::setFolder(const QString& path)
+{
+    const std::optional<QString> folder = readableFolder(path);
+    if (!folder)
+        return false;
+    const bool changed = *folder != m_folder;
+    m_folder = *folder;
+    fill(patternFiles(m_folder, m_pattern), {});
+    if (changed)
+        emit folderChanged(m_folder);
+    return true;
+}
+
+void FileList::setPattern(const QString& pattern)
+{
+    m_pattern = pattern;
+    refresh();
+}
+
+QStringList FileList::selectedFileNames() const
+{
+    QStringList names;
+    for (int row = 0; row < count(); ++row) {
+        const QListWidgetItem* entry = item(row);
+        if (entry->isSelected())
+            names.append(entry->text());
+    }
+    return names;
+}
+
+void FileList::refresh()
+{
+    if (m_folder.isEmpty())
+        return;
+    fill(patternFiles(m_folder, m_pattern), selectedFileNames());
+}
+
+void FileList::fill(const QStringList& names, const QStringList& keepSelected)
+{
+    clear();
+    addItems(names);
+    for (int row = 0; row < count(); ++row)
+        if (keepSelected.contains(item(row)->text()))
+            item(row)->setSelected(true);
+}
+
+} // namespace kumi

@@ -2,17 +2,28 @@
 
 #include "app/form1.h"
 #include "app/program.h"
+#include "browse/filelist.h"
 #include "layout/layoutmenus.h"
+#include "layout/layoutstep.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
+
+#include <QPushButton>
 
 namespace kumi {
 
 void installLayout(Program& program)
 {
     installLayoutMenus(program);
+    Form1& f1 = program.form1();
+    // "一覧表示決定" lays the files selected in the file list, in the list's order.
+    QObject::connect(f1.button(QStringLiteral("Command7")), &QPushButton::clicked, &program,
+                     [&program] {
+                         const FileList* files = program.form1().file1();
+                         runLayoutStep(program, files->folder(), files->selectedFileNames());
+                     });
     // Every change of the selection's caption is copied into indexn2 at once.
-    Label* selection = program.form1().label(QStringLiteral("Label2"));
+    Label* selection = f1.label(QStringLiteral("Label2"));
     QObject::connect(
         selection, &Label::captionChanged, &program,
         [&program](const QString& caption) { program.state().indexn2 = Value(caption); });

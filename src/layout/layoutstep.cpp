@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "app/program.h"
+#include "browse/folderpath.h"
 #include "layout/captiontext.h"
 #include "layout/nextslot.h"
 #include "layout/previewfit.h"
@@ -24,16 +25,6 @@
 namespace kumi {
 
 namespace {
-
-// The folder as the working text fname: native separators, no trailing separator (the
-// root of a volume is held without one, so that joining a name gives a working path).
-QString folderText(const QString& folder)
-{
-    QString text = QDir::toNativeSeparators(folder);
-    while (text.endsWith(QDir::separator()))
-        text.chop(1);
-    return text;
-}
 
 std::optional<double> positiveNumber(const QLineEdit* box)
 {
@@ -170,8 +161,8 @@ void runLayoutStep(Program& program, const QString& folder, const QStringList& f
     const QCheckBox* confirm = program.form1().checkBox(QStringLiteral("Check2"));
     QStringList skipped;
     for (const QString& fileName : fileNames) {
-        state.fname = folderText(folder);
-        const QString path = state.fname + QDir::separator() + fileName;
+        state.fname = fnameFromFolder(folder);
+        const QString path = joinFolderAndName(state.fname, fileName);
         const auto header = readPictureHeader(path);
         if (!header || header->himetric.isEmpty()) {
             skipped << fileName;

@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "browse/filelist.h"
 #include "layout/layoutstep.h"
 #include "sheet/form2.h"
 #include "testutils.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,6 +85,7 @@ class TestLayoutStep : public QObject
     Q_OBJECT
 private slots:
     void laysRowsAtTheFiguresOfTheSheet();
+    void command7LaysTheSelectedFilesInListOrder();
     void captionOfEachKind_data();
     void captionOfEachKind();
     void numbersGoOnAfterErasedGaps();
@@ -165,6 +168,26 @@ void TestLayoutStep::laysRowsAtTheFiguresOfTheSheet()
     QCOMPARE(f1.label(QStringLiteral("Label7"))->caption(), QStringLiteral("4"));
     QVERIFY(sheet->form2().isVisible());
     QVERIFY(sheet->dialogs().boxes.isEmpty());
+}
+
+void TestLayoutStep::command7LaysTheSelectedFilesInListOrder()
+{
+    auto sheet = newSheet();
+    for (const QString& name : names(QStringLiteral("k"), 1, 4))
+        sheet->picture(name);
+    FileList* files = sheet->form1().file1();
+    QVERIFY(files->setFolder(sheet->dir.path()));
+    // Chosen out of order; laid in the list's order.
+    for (const QString& name : {QStringLiteral("k4.jpg"), QStringLiteral("k2.jpg")}) {
+        const auto found = files->findItems(name, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        found.first()->setSelected(true);
+    }
+    sheet->form1().button(QStringLiteral("Command7"))->click();
+    QCOMPARE(sheet->state().maxid, 2);
+    QCOMPARE(sheet->state().picpath(1), sheet->path(QStringLiteral("k2.jpg")));
+    QCOMPARE(sheet->state().picpath(2), sheet->path(QStringLiteral("k4.jpg")));
+    QVERIFY(sheet->form2().isVisible());
 }
 
 void TestLayoutStep::captionOfEachKind_data()

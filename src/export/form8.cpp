@@ -1,6 +1,7 @@
 #include "export/form8.h"
 
 #include "app/program.h"
+#include "browse/filelist.h"
 #include "export/savenames.h"
 #include "toolkit/controltable.h"
 #include "toolkit/fonts.h"
@@ -9,7 +10,6 @@
 #include "toolkit/screen.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
@@ -38,13 +38,11 @@ std::vector<ControlSpec> controlTable()
     };
 }
 
-const QString picturePatterns = QStringLiteral("*.jpg;*.bmp;*.ico;*.gif;*.wmf");
-
 } // namespace
 
 Form8::Form8(Program& program)
     : FormWindow(QStringLiteral("Form8"), Border::Fixed), m_program(program),
-      m_file1(new QListWidget(client()))
+      m_file1(new FileList(client()))
 {
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     setWindowTitle(QStringLiteral("保存ファイル名入力"));
@@ -58,7 +56,7 @@ Form8::Form8(Program& program)
                   3375 + frame.height() * scale.twipsPerPixelY);
     placeTwips(60, 345);
     createControls(client(), controlTable());
-    m_file1->setObjectName(QStringLiteral("File1"));
+    m_file1->setSelectionMode(QAbstractItemView::SingleSelection);
     setTwipsGeometry(m_file1, {0, 780, 3735, 1065});
     connect(m_file1, &QListWidget::itemClicked, this,
             [this](const QListWidgetItem* item) { fileClicked(item->text()); });
@@ -98,9 +96,7 @@ void Form8::load()
 {
     // The list shows the picture files of the save folder, whatever the case of their
     // extensions; the overwrite test compares the names exactly.
-    const QDir folder(m_program.state().savefolder);
-    m_file1->addItems(folder.entryList(picturePatterns.split(QLatin1Char(';')),
-                                       QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase));
+    m_file1->setFolder(m_program.state().savefolder);
     combo1()->addItems({"30", "40", "50", "60", "70", "80", "85", "90", "95", "98", "99", "100"});
     combo1()->setEditText(QStringLiteral("80"));
 }

@@ -6,11 +6,11 @@
 
 class QComboBox;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 
 namespace kumi {
 
+class FileList;
 class Label;
 class Program;
 
@@ -24,7 +24,7 @@ public:
     explicit Form8(Program& program);
 
     Label* label2() const;
-    QListWidget* file1() const { return m_file1; }
+    FileList* file1() const { return m_file1; }
     QLineEdit* text1() const;
     QPushButton* command1() const;
     QComboBox* combo1() const;
@@ -49,7 +49,7 @@ private:
     void okClicked();
 
     Program& m_program;
-    QListWidget* m_file1;
+    FileList* m_file1;
 };
 
 } // namespace kumi

@@ -1,6 +1,7 @@
 #include "export/sheetsave.h"
 
 #include "app/program.h"
+#include "browse/folderdialog.h"
 #include "export/capture.h"
 #include "export/form5.h"
 #include "export/form8.h"
@@ -54,8 +55,7 @@ bool SheetSave::asksavename(const QStringList& extensions, const QString& questi
 {
     SharedState& state = m_program.state();
     state.browsemode = 2;
-    state.savefolder =
-        m_program.dialogs().chooseFolder(QStringLiteral("保存したいホルダーを選択してください。"));
+    choosefolder(m_program);
     if (state.savefolder.isEmpty()) {
         m_program.dialogs().messageBox(cancelledText, MessageButtons::Ok, messageTitle);
         return false;

@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "browse/filelist.h"
 #include "export/form8.h"
 #include "export/sheetsave.h"
 #include "jpegtables.h"

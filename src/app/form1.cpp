@@ -121,10 +121,7 @@ Form1::Form1(Program& program)
     // The window is drawn without a frame of its own on the classic desktop; here it has
     // a title bar to be closed by, so the frame and the menu bar come on top of the
     // 7080 twips of controls.
-    const QSize frame = frameAllowance();
-    const TwipsScale scale = screenScale();
-    setOuterTwips(6120 + frame.width() * scale.twipsPerPixelX,
-                  7080 + (frame.height() + menuBar()->sizeHint().height()) * scale.twipsPerPixelY);
+    setClientAreaTwips(6120, 7080);
     placeTwips(150, 615);
     buildControls();
     client()->installEventFilter(this);

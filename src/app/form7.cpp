@@ -55,7 +55,8 @@ Form7::Form7(Program& program)
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     setWindowTitle(QStringLiteral("詳細設定"));
     setFont(windowsFont(QStringLiteral("ＭＳ ゴシック"), 9.75));
-    setOuterTwips(3240, 4215);
+    // Taken as the controls' area: with the frame inside it, the buttons would be cut off.
+    setClientAreaTwips(3240, 4215);
     createControls(client(), controlTable());
     for (int k = 1; k <= 5; ++k) {
         QComboBox* box = combo(k);

@@ -50,10 +50,7 @@ Form8::Form8(Program& program)
     // The classic dialog's 3810 x 3375 twips hold its title bar as well; with today's
     // taller frames the compression box would fall below the edge, so the frame comes on
     // top of the controls' area.
-    const QSize frame = frameAllowance();
-    const TwipsScale scale = screenScale();
-    setOuterTwips(3810 + frame.width() * scale.twipsPerPixelX,
-                  3375 + frame.height() * scale.twipsPerPixelY);
+    setClientAreaTwips(3810, 3375);
     placeTwips(60, 345);
     createControls(client(), controlTable());
     m_file1->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -50,10 +50,7 @@ Form6::Form6(Program& program)
     setFont(windowsFont(QStringLiteral("ＭＳ Ｐゴシック"), 9.75));
     // The frame comes on top of the 4350 x 1755 twips of controls: inside that size with
     // today's title bars the size box and "ＯＫ" would fall below the edge.
-    const QSize frame = frameAllowance();
-    const TwipsScale scale = screenScale();
-    setOuterTwips(4350 + frame.width() * scale.twipsPerPixelX,
-                  1755 + frame.height() * scale.twipsPerPixelY);
+    setClientAreaTwips(4350, 1755);
     createControls(client(), controlTable());
     m_text1 = child<QLineEdit>(client(), "Text1");
     m_combo1 = child<QComboBox>(client(), "Combo1");

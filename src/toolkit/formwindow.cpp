@@ -73,6 +73,17 @@ void FormWindow::setOuterTwips(double width, double height)
         resize(size);
     else
         setFixedSize(size);
+    // A hidden window gets its resize event only when shown; the client area follows now.
+    layoutClient();
+}
+
+void FormWindow::setClientAreaTwips(double width, double height)
+{
+    const TwipsScale scale = screenScale();
+    const QSize frame = frameAllowance();
+    const int menu = m_menuBar ? m_menuBar->sizeHint().height() : 0;
+    setOuterTwips(width + scale.toTwipsX(frame.width()),
+                  height + scale.toTwipsY(frame.height() + menu));
 }
 
 double FormWindow::outerWidthTwips() const

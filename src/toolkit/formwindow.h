@@ -38,6 +38,9 @@ public:
     // Outer size and place in twips. A framed window's client area is 7 pixels narrower
     // and 30 pixels lower than its outer size, as on the classic desktop.
     void setOuterTwips(double width, double height);
+    // Sizes the window so that its client area below the frame and the menu bar is
+    // `width` x `height` twips: for dialogs whose controls reach to the size given for them.
+    void setClientAreaTwips(double width, double height);
     double outerWidthTwips() const;
     double outerHeightTwips() const;
     void placeTwips(double left, double top);

@@ -60,6 +60,7 @@ private slots:
     void closingAMainWindowEndsTheProgram();
     void closeMenuEndsAtOnce();
     void detailDialogAppliesAndResets();
+    void everyControlOfTheDetailDialogShows();
     void detailDialogKeepsAValueForABadBox_data();
     void detailDialogKeepsAValueForABadBox();
     void saveWritesTheValuesInForceByteForByte();
@@ -262,6 +263,24 @@ void TestStartup::detailDialogAppliesAndResets()
     QCOMPARE(program.state().xgap, std::int16_t(500));
     QCOMPARE(program.state().capy, std::int16_t(-150));
     QCOMPARE(program.state().topmargin, std::int16_t(720));
+}
+
+void TestStartup::everyControlOfTheDetailDialogShows()
+{
+    QTemporaryDir dir;
+    auto started = startProgramWithDefaults(dir.path());
+    Form7& f7 = started->program->form7();
+    const QRect area = f7.client()->rect();
+    const auto controls = f7.client()->findChildren<QWidget*>();
+    QVERIFY(controls.size() >= 20);
+    for (const QWidget* control : controls) {
+        // The dialog's own controls, not the insides of Qt's widgets or their popups.
+        if (control->objectName().isEmpty() || control->objectName().startsWith(QLatin1String("qt_")) ||
+            control->window() != &f7)
+            continue;
+        const QRect place(control->mapTo(f7.client(), QPoint(0, 0)), control->size());
+        QVERIFY2(area.contains(place), qPrintable(control->objectName()));
+    }
 }
 
 void TestStartup::detailDialogKeepsAValueForABadBox_data()

@@ -1,0 +1,72 @@
+// How long laying one large photo takes the picture loader: decoding straight to the
+// slot's size (libjpeg's DCT scaling) against decoding whole and scaling afterwards, and
+// reading the own size from the header alone.
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "toolkit/picture.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A 4000 x 3000 photo-like JPEG, written once.
+const QString& largePhoto()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        QImage image(4000, 3000, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient gradient(0, 0, 4000, 3000);
+        gradient.setColorAt(0, QColor(40, 90, 160));
+        gradient.setColorAt(1, QColor(220, 180, 90));
+        painter.fillRect(image.rect(), gradient);
+        for (int i = 0; i < 400; ++i)
+            painter.fillRect((i * 97) % 3900, (i * 53) % 2900, 60, 40, QColor::fromHsv(i % 360, 200, 200));
+        painter.end();
+        const QString file = dir.filePath(QStringLiteral("large.jpg"));
+        image.save(file, "JPEG", 90);
+        return file;
+    }();
+    return path;
+}
+
+void straightToSlotSize(benchmark::State& state)
+{
+    const QString& path = largePhoto();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kumi::loadPicture(path, QSize(320, 240)));
+}
+
+void wholeThenScaled(benchmark::State& state)
+{
+    const QString& path = largePhoto();
+    for (auto _ : state) {
+        const auto whole = kumi::loadPicture(path);
+        benchmark::DoNotOptimize(whole->scaled(320, 240, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+}
+
+void ownSizeFromHeader(benchmark::State& state)
+{
+    const QString& path = largePhoto();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kumi::readPictureHeader(path));
+}
+
+} // namespace
+
+BENCHMARK(straightToSlotSize)->Unit(benchmark::kMillisecond);
+BENCHMARK(wholeThenScaled)->Unit(benchmark::kMillisecond);
+BENCHMARK(ownSizeFromHeader)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -87,9 +87,9 @@ std::vector<ControlSpec> controlTable()
     };
     for (const char* autoSized : {"Label3", "Label4", "Label5", "Label12", "Label9", "Label8",
                                   "Label2", "Label13", "Label10"}) {
-        for (ControlSpec& spec : t)
-            if (spec.name == QLatin1String(autoSized))
-                spec.autoSize = true;
+        for (ControlSpec& row : t)
+            if (row.name == QLatin1String(autoSized))
+                row.autoSize = true;
     }
     return t;
 }

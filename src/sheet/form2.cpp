@@ -22,9 +22,9 @@ namespace {
 
 const QString gothic = QStringLiteral("ＭＳ ゴシック");
 
-template <typename T> T* made(QWidget* parent, const ControlSpec& spec)
+template <typename T> T* made(QWidget* parent, const ControlSpec& row)
 {
-    return static_cast<T*>(createControl(parent, spec));
+    return static_cast<T*>(createControl(parent, row));
 }
 
 } // namespace

@@ -15,27 +15,27 @@ namespace kumi {
 
 namespace {
 
-void applyColours(QWidget* widget, const ControlSpec& spec)
+void applyColours(QWidget* widget, const ControlSpec& row)
 {
     if (auto* label = qobject_cast<Label*>(widget)) {
-        if (spec.backColour)
-            label->setBackColour(*spec.backColour);
-        if (spec.foreColour)
-            label->setForeColour(*spec.foreColour);
+        if (row.backColour)
+            label->setBackColour(*row.backColour);
+        if (row.foreColour)
+            label->setForeColour(*row.foreColour);
         return;
     }
-    if (!spec.backColour && !spec.foreColour)
+    if (!row.backColour && !row.foreColour)
         return;
     QPalette pal = widget->palette();
-    if (spec.backColour) {
-        const QColor colour = toQColor(*spec.backColour);
+    if (row.backColour) {
+        const QColor colour = toQColor(*row.backColour);
         pal.setColor(QPalette::Button, colour);
         pal.setColor(QPalette::Base, colour);
         pal.setColor(QPalette::Window, colour);
         widget->setAutoFillBackground(true);
     }
-    if (spec.foreColour) {
-        const QColor colour = toQColor(*spec.foreColour);
+    if (row.foreColour) {
+        const QColor colour = toQColor(*row.foreColour);
         pal.setColor(QPalette::ButtonText, colour);
         pal.setColor(QPalette::Text, colour);
         pal.setColor(QPalette::WindowText, colour);
@@ -43,26 +43,26 @@ void applyColours(QWidget* widget, const ControlSpec& spec)
     widget->setPalette(pal);
 }
 
-QWidget* makeWidget(QWidget* parent, const ControlSpec& spec)
+QWidget* makeWidget(QWidget* parent, const ControlSpec& row)
 {
-    switch (spec.kind) {
+    switch (row.kind) {
     case ControlKind::Button:
-        return new QPushButton(spec.caption, parent);
+        return new QPushButton(row.caption, parent);
     case ControlKind::CheckBox:
-        return new QCheckBox(spec.caption, parent);
+        return new QCheckBox(row.caption, parent);
     case ControlKind::Label: {
         auto* label = new Label(parent);
-        label->setText(spec.caption);
-        label->setAccessibleName(spec.caption);
+        label->setText(row.caption);
+        label->setAccessibleName(row.caption);
         return label;
     }
     case ControlKind::TextBox:
-        return new QLineEdit(spec.caption, parent);
+        return new QLineEdit(row.caption, parent);
     case ControlKind::ComboBox: {
         auto* combo = new QComboBox(parent);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->setEditText(spec.caption);
+        combo->setEditText(row.caption);
         return combo;
     }
     case ControlKind::Image:
@@ -73,42 +73,42 @@ QWidget* makeWidget(QWidget* parent, const ControlSpec& spec)
         return box;
     }
     case ControlKind::Frame:
-        return new QGroupBox(spec.caption, parent);
+        return new QGroupBox(row.caption, parent);
     }
     return nullptr;
 }
 
 } // namespace
 
-QWidget* createControl(QWidget* parent, const ControlSpec& spec)
+QWidget* createControl(QWidget* parent, const ControlSpec& row)
 {
     QWidget* container = parent;
-    if (!spec.parentName.isEmpty()) {
-        if (auto* named = parent->findChild<QWidget*>(spec.parentName))
+    if (!row.parentName.isEmpty()) {
+        if (auto* named = parent->findChild<QWidget*>(row.parentName))
             container = named;
     }
-    QWidget* widget = makeWidget(container, spec);
-    widget->setObjectName(spec.name);
-    if (!spec.fontName.isEmpty() || spec.fontSize > 0) {
+    QWidget* widget = makeWidget(container, row);
+    widget->setObjectName(row.name);
+    if (!row.fontName.isEmpty() || row.fontSize > 0) {
         QFont font = widget->font();
-        if (!spec.fontName.isEmpty())
-            font.setFamily(spec.fontName);
-        if (spec.fontSize > 0)
-            font.setPointSizeF(spec.fontSize);
-        font.setBold(spec.bold);
+        if (!row.fontName.isEmpty())
+            font.setFamily(row.fontName);
+        if (row.fontSize > 0)
+            font.setPointSizeF(row.fontSize);
+        font.setBold(row.bold);
         widget->setFont(font);
     }
-    applyColours(widget, spec);
-    setTwipsGeometry(widget, spec.rect);
+    applyColours(widget, row);
+    setTwipsGeometry(widget, row.rect);
     if (auto* label = qobject_cast<Label*>(widget))
-        label->setAutoSize(spec.autoSize);
+        label->setAutoSize(row.autoSize);
     return widget;
 }
 
 void createControls(QWidget* parent, const std::vector<ControlSpec>& table)
 {
-    for (const ControlSpec& spec : table)
-        createControl(parent, spec);
+    for (const ControlSpec& row : table)
+        createControl(parent, row);
 }
 
 QString controlCaption(const QWidget* control)

@@ -42,9 +42,9 @@ struct ControlSpec
     QString parentName;   // a frame or picture box of the same table, or empty
 };
 
-// Creates the control described by `spec` on `parent` (or on the named container among
+// Creates the control described by `row` on `parent` (or on the named container among
 // the controls made before), names it and places it. Returns the new widget.
-QWidget* createControl(QWidget* parent, const ControlSpec& spec);
+QWidget* createControl(QWidget* parent, const ControlSpec& row);
 // Creates every control of a table in order.
 void createControls(QWidget* parent, const std::vector<ControlSpec>& table);
 

@@ -30,8 +30,8 @@ std::vector<ControlSpec> controlTable()
         {"Label6", K::Label, "y", {1440, 360, 210, 195}},
         {"Label9", K::Label, "動作", {2880, 120, 390, 195}},
     };
-    for (ControlSpec& spec : t)
-        spec.autoSize = spec.kind == K::Label;
+    for (ControlSpec& row : t)
+        row.autoSize = row.kind == K::Label;
     return t;
 }
 

@@ -25,7 +25,8 @@ const QString& largePhoto()
         gradient.setColorAt(1, QColor(220, 180, 90));
         painter.fillRect(image.rect(), gradient);
         for (int i = 0; i < 400; ++i)
-            painter.fillRect((i * 97) % 3900, (i * 53) % 2900, 60, 40, QColor::fromHsv(i % 360, 200, 200));
+            painter.fillRect((i * 97) % 3900, (i * 53) % 2900, 60, 40,
+                             QColor::fromHsv(i % 360, 200, 200));
         painter.end();
         const QString file = dir.filePath(QStringLiteral("large.jpg"));
         image.save(file, "JPEG", 90);
@@ -46,7 +47,8 @@ void wholeThenScaled(benchmark::State& state)
     const QString& path = largePhoto();
     for (auto _ : state) {
         const auto whole = kumi::loadPicture(path);
-        benchmark::DoNotOptimize(whole->scaled(320, 240, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        benchmark::DoNotOptimize(
+            whole->scaled(320, 240, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
 }
 

@@ -42,8 +42,10 @@ void ownSize(benchmark::State& state, const char* name)
 } // namespace
 
 // Clip art: 90 polygons; an office chart with Japanese text and bitmaps.
-BENCHMARK_CAPTURE(renderAtSlotSize, clip_art_santa, "poi--santa.wmf")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(renderAtSlotSize, japanese_chart, "poi--60677.wmf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(renderAtSlotSize, clip_art_santa, "poi--santa.wmf")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(renderAtSlotSize, japanese_chart, "poi--60677.wmf")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ownSize, clip_art_santa, "poi--santa.wmf")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

@@ -4,15 +4,14 @@
 #include "app/form7.h"
 #include "app/settingsfile.h"
 #include "browse/install.h"
-#include "export/install.h"
-#include "layout/install.h"
-#include "sheet/install.h"
-#include "viewer/install.h"
 #include "export/form5.h"
 #include "export/form8.h"
+#include "export/install.h"
+#include "layout/install.h"
 #include "sheet/form2.h"
 #include "sheet/form4.h"
 #include "sheet/form6.h"
+#include "sheet/install.h"
 #include "toolkit/accessibility.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/drag.h"
@@ -23,6 +22,7 @@
 #include "toolkit/label.h"
 #include "toolkit/screen.h"
 #include "viewer/form3.h"
+#include "viewer/install.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -64,14 +64,38 @@ template <typename Form> Form& Program::touch(int number)
     return static_cast<Form&>(*m_forms[number]);
 }
 
-Form1& Program::form1() { return touch<Form1>(1); }
-Form2& Program::form2() { return touch<Form2>(2); }
-Form3& Program::form3() { return touch<Form3>(3); }
-Form4& Program::form4() { return touch<Form4>(4); }
-Form5& Program::form5() { return touch<Form5>(5); }
-Form6& Program::form6() { return touch<Form6>(6); }
-Form7& Program::form7() { return touch<Form7>(7); }
-Form8& Program::form8() { return touch<Form8>(8); }
+Form1& Program::form1()
+{
+    return touch<Form1>(1);
+}
+Form2& Program::form2()
+{
+    return touch<Form2>(2);
+}
+Form3& Program::form3()
+{
+    return touch<Form3>(3);
+}
+Form4& Program::form4()
+{
+    return touch<Form4>(4);
+}
+Form5& Program::form5()
+{
+    return touch<Form5>(5);
+}
+Form6& Program::form6()
+{
+    return touch<Form6>(6);
+}
+Form7& Program::form7()
+{
+    return touch<Form7>(7);
+}
+Form8& Program::form8()
+{
+    return touch<Form8>(8);
+}
 
 FormWindow* Program::loadedForm(int number) const
 {
@@ -139,8 +163,7 @@ void Program::endNow()
 LayoutSettings Program::settingsInForce() const
 {
     LayoutSettings settings;
-    settings.values = {m_state.topmargin, m_state.xgap, m_state.ygap, m_state.capx,
-                       m_state.capy};
+    settings.values = {m_state.topmargin, m_state.xgap, m_state.ygap, m_state.capx, m_state.capy};
     settings.labels = m_state.setlabel;
     return settings;
 }
@@ -159,9 +182,9 @@ void Program::writesettings()
 {
     const QString path = QDir::current().filePath(QString::fromLatin1(settingsFileName));
     if (!writeSettingsFile(path, settingsInForce())) {
-        m_dialogs->messageBox(
-            QStringLiteral("設定ファイル %1 に書き込めませんでした。").arg(QDir::toNativeSeparators(path)),
-            MessageButtons::Ok, QStringLiteral("メッセージ"));
+        m_dialogs->messageBox(QStringLiteral("設定ファイル %1 に書き込めませんでした。")
+                                  .arg(QDir::toNativeSeparators(path)),
+                              MessageButtons::Ok, QStringLiteral("メッセージ"));
     }
 }
 
@@ -208,10 +231,13 @@ bool Program::start()
     f2.text1()->hide();
     f3.label(QStringLiteral("Label3"))->setCaption(QStringLiteral("  N0. 1"));
 
-    const auto settings = readSettingsFile(QDir::current().filePath(QString::fromLatin1(settingsFileName)));
+    const auto settings =
+        readSettingsFile(QDir::current().filePath(QString::fromLatin1(settingsFileName)));
     if (!settings) {
-        m_dialogs->messageBox(QStringLiteral("初期設定データファイル bsize01.INI  が無いか。壊れています。起動できません。"),
-                              MessageButtons::Ok);
+        m_dialogs->messageBox(
+            QStringLiteral(
+                "初期設定データファイル bsize01.INI  が無いか。壊れています。起動できません。"),
+            MessageButtons::Ok);
         return false;
     }
     applySettings(*settings);

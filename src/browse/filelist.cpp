@@ -2,7 +2,6 @@
 
 #include "browse/folderpath.h"
 
-
 namespace kumi {
 
 FileList::FileList(QWidget* parent) : QListWidget(parent), m_pattern(picturePattern)

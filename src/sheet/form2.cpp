@@ -32,14 +32,36 @@ template <typename T> T* made(QWidget* parent, const ControlSpec& row)
 Form2::Form2(Program& program)
     : FormWindow(QStringLiteral("Form2"), Border::Sizable), m_program(program),
       m_timer1(new QTimer(this)),
-      m_picture1(made<QWidget>(client(), {"Picture1", ControlKind::PictureBox, "", {0, 120, 5295, 3015}})),
-      m_text2(made<QLineEdit>(m_picture1, {"Text2", ControlKind::TextBox, "", {1320, 2280, 3855, 495}, gothic, 15.75, true})),
-      m_text1(made<QLineEdit>(m_picture1, {"Text1", ControlKind::TextBox, "", {600, 480, 2055, 285}})),
-      m_label1(made<Label>(m_picture1, {"Label1", ControlKind::Label, "アルバム一覧表示", {360, 1800, 3015, 360}, gothic, 18, true, {}, {}, true})),
-      m_labelx(QStringLiteral("Labelx"),
-               made<Label>(m_picture1, {"Labelx(0)", ControlKind::Label, "Label1", {120, 120, 630, 195}, {}, 0, false, {}, {}, true})),
-      m_imagex(QStringLiteral("Imagex"),
-               made<ImageBox>(m_picture1, {"Imagex(0)", ControlKind::Image, "", {15, 720, 75, 1095}}))
+      m_picture1(
+          made<QWidget>(client(), {"Picture1", ControlKind::PictureBox, "", {0, 120, 5295, 3015}})),
+      m_text2(made<QLineEdit>(
+          m_picture1,
+          {"Text2", ControlKind::TextBox, "", {1320, 2280, 3855, 495}, gothic, 15.75, true})),
+      m_text1(
+          made<QLineEdit>(m_picture1, {"Text1", ControlKind::TextBox, "", {600, 480, 2055, 285}})),
+      m_label1(made<Label>(m_picture1, {"Label1",
+                                        ControlKind::Label,
+                                        "アルバム一覧表示",
+                                        {360, 1800, 3015, 360},
+                                        gothic,
+                                        18,
+                                        true,
+                                        {},
+                                        {},
+                                        true})),
+      m_labelx(QStringLiteral("Labelx"), made<Label>(m_picture1, {"Labelx(0)",
+                                                                  ControlKind::Label,
+                                                                  "Label1",
+                                                                  {120, 120, 630, 195},
+                                                                  {},
+                                                                  0,
+                                                                  false,
+                                                                  {},
+                                                                  {},
+                                                                  true})),
+      m_imagex(
+          QStringLiteral("Imagex"),
+          made<ImageBox>(m_picture1, {"Imagex(0)", ControlKind::Image, "", {15, 720, 75, 1095}}))
 {
     setWindowTitle(QStringLiteral(" 組写真"));
     setFont(windowsFont(gothic, 9.75));

@@ -2,7 +2,10 @@
 
 namespace kumi {
 
-bool isSystemColour(std::uint32_t value) { return (value & 0x80000000u) != 0; }
+bool isSystemColour(std::uint32_t value)
+{
+    return (value & 0x80000000u) != 0;
+}
 
 QColor toQColor(std::uint32_t value)
 {

@@ -61,10 +61,7 @@ public:
         return result;
     }
 
-    QString elementName(int index) const
-    {
-        return QStringLiteral("%1(%2)").arg(m_name).arg(index);
-    }
+    QString elementName(int index) const { return QStringLiteral("%1(%2)").arg(m_name).arg(index); }
 
 private:
     QString m_name;

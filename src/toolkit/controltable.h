@@ -33,13 +33,13 @@ struct ControlSpec
     ControlKind kind = ControlKind::Label;
     QString caption;
     TwipsRect rect;
-    QString fontName;     // empty: the window's font
-    double fontSize = 0;  // points; 0: the window's
+    QString fontName;    // empty: the window's font
+    double fontSize = 0; // points; 0: the window's
     bool bold = false;
     std::optional<std::uint32_t> backColour; // &H00BBGGRR or a system colour
     std::optional<std::uint32_t> foreColour;
     bool autoSize = false;
-    QString parentName;   // a frame or picture box of the same table, or empty
+    QString parentName; // a frame or picture box of the same table, or empty
 };
 
 // Creates the control described by `row` on `parent` (or on the named container among

@@ -6,7 +6,10 @@
 
 namespace kumi {
 
-QString programTitle() { return QStringLiteral("組写真"); }
+QString programTitle()
+{
+    return QStringLiteral("組写真");
+}
 
 int QtDialogs::messageBox(const QString& text, MessageButtons buttons, const QString& title)
 {
@@ -26,8 +29,8 @@ int QtDialogs::messageBox(const QString& text, MessageButtons buttons, const QSt
 QString QtDialogs::chooseFolder(const QString& title)
 {
     // Start at the root so that every folder the user can reach is offered.
-    const QString folder = QFileDialog::getExistingDirectory(
-        nullptr, title, QDir::rootPath(), QFileDialog::ShowDirsOnly);
+    const QString folder = QFileDialog::getExistingDirectory(nullptr, title, QDir::rootPath(),
+                                                             QFileDialog::ShowDirsOnly);
     return QDir::toNativeSeparators(folder);
 }
 

@@ -112,8 +112,14 @@ void FormWindow::placeTwips(double left, double top)
     move(scale.toPixelsX(left), scale.toPixelsY(top));
 }
 
-double FormWindow::leftTwips() const { return screenScale().toTwipsX(x()); }
-double FormWindow::topTwips() const { return screenScale().toTwipsY(y()); }
+double FormWindow::leftTwips() const
+{
+    return screenScale().toTwipsX(x());
+}
+double FormWindow::topTwips() const
+{
+    return screenScale().toTwipsY(y());
+}
 
 void FormWindow::setWindowStateClassic(int state)
 {

@@ -15,8 +15,7 @@ constexpr const char* twipsProperty = "kumiTwips";
 void setTwipsGeometry(QWidget* widget, const TwipsRect& rect)
 {
     const TwipsScale scale = screenScale();
-    widget->setProperty(twipsProperty,
-                        QVariantList{rect.left, rect.top, rect.width, rect.height});
+    widget->setProperty(twipsProperty, QVariantList{rect.left, rect.top, rect.width, rect.height});
     widget->setGeometry(scale.toPixelsX(rect.left), scale.toPixelsY(rect.top),
                         std::max(0, scale.toPixelsX(rect.width)),
                         std::max(0, scale.toPixelsY(rect.height)));

@@ -75,7 +75,9 @@ bool hasRightAngle(QImageIOHandler::Transformations t)
 
 QSize pixelsFromHimetric(QSize himetric)
 {
-    const auto toPixels = [](int h) { return std::max(1, static_cast<int>(h * 96.0 / 2540.0 + 0.5)); };
+    const auto toPixels = [](int h) {
+        return std::max(1, static_cast<int>(h * 96.0 / 2540.0 + 0.5));
+    };
     return {toPixels(himetric.width()), toPixels(himetric.height())};
 }
 

@@ -31,8 +31,14 @@ template <typename Int> std::optional<Int> toInteger(double value)
 }
 } // namespace
 
-std::optional<std::int16_t> toInt16(double value) { return toInteger<std::int16_t>(value); }
-std::optional<std::int32_t> toInt32(double value) { return toInteger<std::int32_t>(value); }
+std::optional<std::int16_t> toInt16(double value)
+{
+    return toInteger<std::int16_t>(value);
+}
+std::optional<std::int32_t> toInt32(double value)
+{
+    return toInteger<std::int32_t>(value);
+}
 
 TwipsScale TwipsScale::fromDpi(double dpiX, double dpiY)
 {

@@ -39,7 +39,8 @@ void TestSettingsFile::parsesFields_data()
 
     const QList<int> defaults{720, 120, 350, 0, -280};
     QTest::newRow("one line, quoted, with labels")
-        << cp932("\"上余白；720\",\"横間隔；120\",\"縦間隔；350\",\"見出横；0\",\"見出高；-280\"\r\n")
+        << cp932(
+               "\"上余白；720\",\"横間隔；120\",\"縦間隔；350\",\"見出横；0\",\"見出高；-280\"\r\n")
         << defaults << cp932("上余白；");
     QTest::newRow("five lines, unquoted")
         << cp932("上余白；720\r\n横間隔；120\r\n縦間隔；350\r\n見出横；0\r\n見出高；-280\r\n")
@@ -51,8 +52,8 @@ void TestSettingsFile::parsesFields_data()
         << QByteArray();
     QTest::newRow("label ending in a byte that looks like a semicolon's first half")
         << cp932("\"ソ；720\",120,350,0,-280") << defaults << cp932("ソ；");
-    QTest::newRow("16-bit limits") << QByteArray("32767,-32768,0,0,0")
-                                    << QList<int>{32767, -32768, 0, 0, 0} << QByteArray();
+    QTest::newRow("16-bit limits")
+        << QByteArray("32767,-32768,0,0,0") << QList<int>{32767, -32768, 0, 0, 0} << QByteArray();
 }
 
 void TestSettingsFile::parsesFields()
@@ -92,7 +93,8 @@ void TestSettingsFile::writesTheOneLineFormAndReadsItBack()
     settings.labels = {cp932("上余白；"), QByteArray(), cp932("縦間隔；"), cp932("横位置；"),
                        cp932("高位置；")};
     const QByteArray line = formatSettings(settings);
-    QCOMPARE(line, cp932("\"上余白；900\",\"80\",\"縦間隔；450\",\"横位置；50\",\"高位置；-320\"\r\n"));
+    QCOMPARE(line,
+             cp932("\"上余白；900\",\"80\",\"縦間隔；450\",\"横位置；50\",\"高位置；-320\"\r\n"));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bsize01.INI"));

@@ -216,16 +216,15 @@ void TestStartup::closingAMainWindowEndsTheProgram()
     program.form4();
     program.form8();
     QList<int> order;
-    connect(&program, &Program::unloaded, this,
-            [&order](int n) { order << n; });
+    connect(&program, &Program::unloaded, this, [&order](int n) { order << n; });
     QVERIFY(program.loadedForm(closed)->close());
     for (int n = 1; n <= 8; ++n)
         QCOMPARE(program.loadedForm(n), nullptr);
     QVERIFY(started->ended);
     // The closing window takes the others with it, in the order of the rules; a window is
     // gone once the windows it takes are.
-    const QList<int> expected = closed == 1 ? QList<int>{3, 4, 7, 8, 2, 1}
-                                            : QList<int>{3, 4, 1, 7, 8, 2};
+    const QList<int> expected =
+        closed == 1 ? QList<int>{3, 4, 7, 8, 2, 1} : QList<int>{3, 4, 1, 7, 8, 2};
     QCOMPARE(order, expected);
 }
 
@@ -275,8 +274,8 @@ void TestStartup::everyControlOfTheDetailDialogShows()
     QVERIFY(controls.size() >= 20);
     for (const QWidget* control : controls) {
         // The dialog's own controls, not the insides of Qt's widgets or their popups.
-        if (control->objectName().isEmpty() || control->objectName().startsWith(QLatin1String("qt_")) ||
-            control->window() != &f7)
+        if (control->objectName().isEmpty() ||
+            control->objectName().startsWith(QLatin1String("qt_")) || control->window() != &f7)
             continue;
         const QRect place(control->mapTo(f7.client(), QPoint(0, 0)), control->size());
         QVERIFY2(area.contains(place), qPrintable(control->objectName()));
@@ -307,8 +306,8 @@ void TestStartup::detailDialogKeepsAValueForABadBox()
 void TestStartup::saveWritesTheValuesInForceByteForByte()
 {
     QTemporaryDir dir;
-    const QByteArray original =
-        cp932("\"上余白；720\",\"横間隔；120\",\"縦間隔；350\",\"見出横位置；0\",\"見出高位置；-280\"\r\n");
+    const QByteArray original = cp932("\"上余白；720\",\"横間隔；120\",\"縦間隔；350\","
+                                      "\"見出横位置；0\",\"見出高位置；-280\"\r\n");
     writeFile(dir.filePath(QStringLiteral("bsize01.INI")), original);
     auto started = startProgram(dir.path());
     QVERIFY(started->started);

@@ -166,7 +166,8 @@ void TestControls::dragDropsOnTheWidgetUnderThePointer()
     QObject::connect(source, &ImageBox::mouseMoved, &drag,
                      [&drag, source](Qt::MouseButtons buttons, QPointF twips) {
                          if (buttons == Qt::LeftButton)
-                             drag.begin(source, source->mapToGlobal(twipsToPixels(twips).toPoint()));
+                             drag.begin(source,
+                                        source->mapToGlobal(twipsToPixels(twips).toPoint()));
                      });
     QTest::mousePress(source, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseMove(source, QPoint(20, 20));

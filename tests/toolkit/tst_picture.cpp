@@ -122,7 +122,8 @@ void TestPicture::photosComeUpright()
     const auto actual = loadPicture(turned);
     QVERIFY(expected && actual);
     QCOMPARE(actual->size(), QSize(50, 70));
-    for (const QPoint p : {QPoint(5, 5), QPoint(44, 5), QPoint(5, 64), QPoint(44, 64), QPoint(25, 35)})
+    for (const QPoint p :
+         {QPoint(5, 5), QPoint(44, 5), QPoint(5, 64), QPoint(44, 64), QPoint(25, 35)})
         QVERIFY2(colourDistance(expected->pixel(p), actual->pixel(p)) < 60,
                  qPrintable(QStringLiteral("at %1,%2").arg(p.x()).arg(p.y())));
 

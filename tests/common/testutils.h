@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QSize>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -31,6 +32,21 @@ struct StartedProgram
 std::unique_ptr<StartedProgram> startProgram(const QString& folder);
 // The same after writing the default settings file into `folder`.
 std::unique_ptr<StartedProgram> startProgramWithDefaults(const QString& folder);
+
+// A program started with the default settings from a temporary folder of its own, with
+// shortcuts to its state and main windows; test fixtures build on it.
+struct ProgramFixture
+{
+    QTemporaryDir dir;
+    std::unique_ptr<StartedProgram> started;
+
+    ProgramFixture() : started(startProgramWithDefaults(dir.path())) {}
+    Program& program() { return *started->program; }
+    SharedState& state() { return program().state(); }
+    Form1& form1() { return program().form1(); }
+    Form2& form2() { return program().form2(); }
+    ScriptedDialogs& dialogs() { return *started->dialogs; }
+};
 
 // A photo-like picture: a colour gradient with a mark in its top left corner, saved as
 // `name` in `folder` (format from the extension). Returns the full path.

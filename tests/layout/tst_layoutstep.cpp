@@ -22,17 +22,8 @@ using namespace kumi;
 namespace {
 
 // A started program and a folder of pictures to lay from.
-struct Sheet
+struct Sheet : test::ProgramFixture
 {
-    QTemporaryDir dir;
-    std::unique_ptr<test::StartedProgram> started;
-
-    Program& program() { return *started->program; }
-    Form1& form1() { return program().form1(); }
-    Form2& form2() { return program().form2(); }
-    SharedState& state() { return program().state(); }
-    test::ScriptedDialogs& dialogs() { return *started->dialogs; }
-
     QString picture(const QString& name, QSize size = {576, 432})
     {
         return test::writePicture(dir.path(), name, size);
@@ -45,10 +36,7 @@ struct Sheet
 
 std::unique_ptr<Sheet> newSheet()
 {
-    auto sheet = std::make_unique<Sheet>();
-    test::writeDefaultSettings(sheet->dir.path());
-    sheet->started = test::startProgram(sheet->dir.path());
-    return sheet;
+    return std::make_unique<Sheet>();
 }
 
 // Marks a JPEG file as stored turned: orientation 6, to be shown turned a quarter clockwise.

@@ -19,22 +19,11 @@ using namespace kumi;
 namespace {
 
 // A started program with two captioned pictures on a shown sheet window.
-struct Sheet
-{
-    QTemporaryDir dir;
-    std::unique_ptr<test::StartedProgram> started;
-
-    Program& program() { return *started->program; }
-    Form1& form1() { return program().form1(); }
-    Form2& form2() { return program().form2(); }
-    SharedState& state() { return program().state(); }
-};
+using Sheet = test::ProgramFixture;
 
 std::unique_ptr<Sheet> newSheet(int labelno = 1)
 {
     auto sheet = std::make_unique<Sheet>();
-    test::writeDefaultSettings(sheet->dir.path());
-    sheet->started = test::startProgram(sheet->dir.path());
     sheet->form1().menuItem(QStringLiteral("m21(0)"))->trigger();
     sheet->state().labelno = static_cast<std::int16_t>(labelno);
     test::writePicture(sheet->dir.path(), QStringLiteral("a.jpg"), {400, 300});

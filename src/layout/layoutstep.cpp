@@ -6,7 +6,9 @@
 #include "layout/captiontext.h"
 #include "layout/nextslot.h"
 #include "layout/previewfit.h"
+#include "layout/slotpreparer.h"
 #include "sheet/form2.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/events.h"
 #include "toolkit/geometry.h"
 #include "toolkit/imagebox.h"
@@ -16,8 +18,14 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
 
 #include <limits>
 #include <optional>
@@ -36,8 +44,7 @@ std::optional<double> positiveNumber(const QLineEdit* box)
 
 QSize pixelSize(double width, double height)
 {
-    const TwipsScale scale = screenScale();
-    return {std::max(1, scale.toPixelsX(width)), std::max(1, scale.toPixelsY(height))};
+    return slotPixels(width, height, screenScale());
 }
 
 // The size boxes must both hold a positive number before anything is laid.
@@ -148,29 +155,134 @@ void laySlot(Program& program, const QString& fileName, const QString& path, con
     showLastLaid(f1, fileName, path, m);
 }
 
+// One layout while it runs: its button disabled, its progress shown when it lays more than
+// a handful of files, and whether it was cancelled or the program is ending.
+class LayoutRun
+{
+public:
+    LayoutRun(Program& program, Form1& f1, int total)
+        : m_button(f1.button(QStringLiteral("Command7"))), m_total(total)
+    {
+        if (m_button)
+            m_button->setEnabled(false);
+        QObject::connect(&program, &Program::unloaded, &m_watch, [this](int number) {
+            if (number == 1 || number == 2) {
+                m_ending = true;
+                m_loop.quit();
+            }
+        });
+        if (total <= handful)
+            return;
+        m_progress = new QProgressDialog(progressText(0), QStringLiteral("中止"), 0, total, &f1);
+        m_progress->setObjectName(QStringLiteral("layoutProgress"));
+        m_progress->setWindowTitle(programTitle());
+        m_progress->setWindowModality(Qt::NonModal);
+        m_progress->setAutoReset(false);
+        m_progress->setAutoClose(false);
+        m_progress->setMinimumDuration(progressDelayMs);
+        QObject::connect(m_progress, &QProgressDialog::canceled, &m_loop, &QEventLoop::quit);
+        m_progress->setValue(0);
+    }
+
+    ~LayoutRun()
+    {
+        delete m_progress;
+        if (m_button)
+            m_button->setEnabled(true);
+    }
+
+    LayoutRun(const LayoutRun&) = delete;
+    LayoutRun& operator=(const LayoutRun&) = delete;
+
+    bool programEnding() const { return m_ending; }
+    bool stopped() const { return m_ending || (m_progress && m_progress->wasCanceled()); }
+
+    // Lets events run until the file is prepared; false when the layout was stopped meanwhile.
+    bool waitFor(const QFuture<PreparedSlot>& future)
+    {
+        if (!future.isFinished()) {
+            QFutureWatcher<PreparedSlot> watcher;
+            QObject::connect(&watcher, &QFutureWatcherBase::finished, &m_loop, &QEventLoop::quit);
+            watcher.setFuture(future);
+            if (!future.isFinished() && !stopped())
+                m_loop.exec();
+        }
+        return !stopped();
+    }
+
+    void advance(int done)
+    {
+        if (!m_progress)
+            return;
+        m_progress->setLabelText(progressText(done));
+        m_progress->setValue(done);
+    }
+
+private:
+    static constexpr int handful = 5;
+    static constexpr int progressDelayMs = 400;
+
+    QString progressText(int done) const
+    {
+        return QStringLiteral("画像を並べています。（%1 / %2）").arg(done).arg(m_total);
+    }
+
+    QPointer<QPushButton> m_button;
+    QPointer<QProgressDialog> m_progress;
+    QObject m_watch;
+    QEventLoop m_loop;
+    const int m_total;
+    bool m_ending = false;
+};
+
 } // namespace
 
-void runLayoutStep(Program& program, const QString& folder, const QStringList& fileNames)
+int layoutWorkers()
+{
+    return std::max(1, QThread::idealThreadCount());
+}
+
+void runLayoutStep(Program& program, const QString& folder, const QStringList& fileNames,
+                   int workers)
 {
     if (fileNames.isEmpty())
         return;
+    Form1& f1 = program.form1();
+    QPointer<QPushButton> button = f1.button(QStringLiteral("Command7"));
+    if (button && !button->isEnabled())
+        return; // a layout is running
     const auto setSize = readSizeBoxes(program);
     if (!setSize)
         return;
     SharedState& state = program.state();
-    const QCheckBox* confirm = program.form1().checkBox(QStringLiteral("Check2"));
+    state.fname = fnameFromFolder(folder);
+    QStringList paths;
+    for (const QString& fileName : fileNames)
+        paths << joinFolderAndName(state.fname, fileName);
+    const SlotSizing sizing{state.kankaku, setSize->width, setSize->height, screenScale()};
+
+    LayoutRun run(program, f1, int(fileNames.size()));
+    SlotPreparer preparer(paths, sizing, workers);
+    const QCheckBox* confirm = f1.checkBox(QStringLiteral("Check2"));
     QStringList skipped;
-    for (const QString& fileName : fileNames) {
+    for (int i = 0; i < fileNames.size() && !run.stopped(); ++i) {
+        if (!run.waitFor(preparer.future(i)))
+            break;
+        PreparedSlot prepared = preparer.take(i);
+        const QString& fileName = fileNames[i];
+        const QString& path = paths[i];
         state.fname = fnameFromFolder(folder);
-        const QString path = joinFolderAndName(state.fname, fileName);
-        const auto header = readPictureHeader(path);
-        if (!header || header->himetric.isEmpty()) {
+        run.advance(i + 1);
+        if (!prepared.header) {
             skipped << fileName;
             continue;
         }
-        const double ratio = double(header->himetric.height()) / header->himetric.width();
+        const double ratio =
+            double(prepared.header->himetric.height()) / prepared.header->himetric.width();
         if (confirm && confirm->isChecked()) {
             const auto answer = previewConfirms(program, path, ratio);
+            if (run.stopped())
+                break;
             if (!answer) {
                 skipped << fileName;
                 continue;
@@ -178,11 +290,14 @@ void runLayoutStep(Program& program, const QString& folder, const QStringList& f
             if (!*answer)
                 continue;
         }
+        // The width rule may have been changed from the menu while the layout ran.
         const double width = slotWidth(state.kankaku, setSize->width, setSize->height, ratio);
-        // The slot keeps only a bitmap of its own size, decoded straight to it.
-        const auto bitmap = loadPicture(path, pixelSize(width, setSize->height));
+        if (width != prepared.width)
+            prepared.bitmap = loadPicture(path, pixelSize(width, setSize->height));
         letPendingEventsRun(2);
-        if (!bitmap) {
+        if (run.stopped())
+            break;
+        if (!prepared.bitmap) {
             skipped << fileName;
             continue;
         }
@@ -190,8 +305,10 @@ void runLayoutStep(Program& program, const QString& folder, const QStringList& f
             skipped << fileName;
             continue;
         }
-        laySlot(program, fileName, path, *bitmap, width, *setSize);
+        laySlot(program, fileName, path, *prepared.bitmap, width, *setSize);
     }
+    if (run.programEnding())
+        return;
     Form2& f2 = program.form2();
     f2.setWindowStateClassic(stateNormal);
     if (f2.isVisible())

@@ -7,10 +7,18 @@ namespace kumi {
 
 class Program;
 
+// The threads a layout decodes on: one for each processor core.
+int layoutWorkers();
+
 // Lays the files `fileNames` of `folder`, in that order, on the sheet: one new picture
 // slot each, at the size of the operation window's size boxes, right of the slot laid
 // last and wrapping at the sheet width, captioned by the caption kind in force. With
 // "表示確認" ticked each file is previewed and laid only when the user confirms it.
-void runLayoutStep(Program& program, const QString& folder, const QStringList& fileNames);
+// The files are decoded ahead on `workers` threads (none: one by one as they are laid)
+// while events go on; the operation window's button stays disabled, and a call made
+// meanwhile is refused, until the layout ends. More than a handful of files show their
+// progress, and a cancel keeps what was laid and lays no more.
+void runLayoutStep(Program& program, const QString& folder, const QStringList& fileNames,
+                   int workers = layoutWorkers());
 
 } // namespace kumi

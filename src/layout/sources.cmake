@@ -2,6 +2,7 @@ list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/captiontext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/nextslot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/previewfit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/slotpreparer.cpp
 )
 list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/install.cpp

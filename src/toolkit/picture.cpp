@@ -123,15 +123,15 @@ std::optional<QImage> decode(const QByteArray& bytes, QSize target)
     return image;
 }
 
-std::optional<QByteArray> readFile(const QString& path)
+} // namespace
+
+std::optional<QByteArray> readPictureFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > maxFileBytes)
         return std::nullopt;
     return file.readAll();
 }
-
-} // namespace
 
 QSize himetricFromPixels(QSize pixels)
 {
@@ -141,19 +141,26 @@ QSize himetricFromPixels(QSize pixels)
 
 std::optional<PictureHeader> readPictureHeader(const QString& path)
 {
-    const auto bytes = readFile(path);
-    if (!bytes || bytes->isEmpty())
+    const auto bytes = readPictureFile(path);
+    if (!bytes)
         return std::nullopt;
-    if (wmf::looksLikeWmf(*bytes)) {
-        const auto himetric = wmf::ownSizeHimetric(*bytes);
+    return readPictureHeaderData(*bytes);
+}
+
+std::optional<PictureHeader> readPictureHeaderData(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return std::nullopt;
+    if (wmf::looksLikeWmf(bytes)) {
+        const auto himetric = wmf::ownSizeHimetric(bytes);
         if (!himetric || himetric->isEmpty())
             return std::nullopt;
-        return PictureHeader{pixelsFromHimetric(*himetric), *himetric};
+        return PictureHeader{pixelsFromHimetric(*himetric), *himetric, true};
     }
-    if (!bmpDataComplete(*bytes))
+    if (!bmpDataComplete(bytes))
         return std::nullopt;
     QBuffer buffer;
-    buffer.setData(*bytes);
+    buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
@@ -163,7 +170,7 @@ std::optional<PictureHeader> readPictureHeader(const QString& path)
     QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) {
         // Some readers only know the size after decoding.
-        const auto image = decode(*bytes, {});
+        const auto image = decode(bytes, {});
         if (!image)
             return std::nullopt;
         return PictureHeader{image->size(), himetricFromPixels(image->size())};
@@ -175,7 +182,7 @@ std::optional<PictureHeader> readPictureHeader(const QString& path)
 
 std::optional<QImage> loadPicture(const QString& path, QSize target)
 {
-    const auto bytes = readFile(path);
+    const auto bytes = readPictureFile(path);
     if (!bytes)
         return std::nullopt;
     return decode(*bytes, target);

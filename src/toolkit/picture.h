@@ -13,10 +13,17 @@ struct PictureHeader
 {
     QSize pixels;   // own size in pixels, upright (EXIF orientation applied)
     QSize himetric; // own size in hundredths of a millimetre
+    bool metafile = false;
 };
 
 // Reads the own size of a JPEG, BMP, ICO, GIF or WMF file without decoding it.
 std::optional<PictureHeader> readPictureHeader(const QString& path);
+
+// The same for a file's bytes already read with readPictureFile.
+std::optional<PictureHeader> readPictureHeaderData(const QByteArray& bytes);
+
+// A picture file's bytes; nullopt when it cannot be read or is beyond any picture's size.
+std::optional<QByteArray> readPictureFile(const QString& path);
 
 // Decodes a picture file. With an empty `target` the picture comes at its own size;
 // otherwise it is decoded straight to `target` pixels (JPEG through DCT scaling), the

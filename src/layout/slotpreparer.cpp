@@ -1,0 +1,97 @@
+#include "layout/slotpreparer.h"
+
+#include "layout/nextslot.h"
+
+#include <QPromise>
+
+#include <algorithm>
+#include <memory>
+
+namespace kumi {
+
+namespace {
+
+// Files decoded ahead of the one being laid, for each worker.
+constexpr int filesAheadPerWorker = 3;
+
+} // namespace
+
+QSize slotPixels(double width, double height, const TwipsScale& scale)
+{
+    return {std::max(1, scale.toPixelsX(width)), std::max(1, scale.toPixelsY(height))};
+}
+
+PreparedSlot prepareSlot(const QString& path, const SlotSizing& sizing, bool decodeMetafiles)
+{
+    PreparedSlot slot;
+    const auto bytes = readPictureFile(path);
+    if (!bytes)
+        return slot;
+    slot.header = readPictureHeaderData(*bytes);
+    if (!slot.header || slot.header->himetric.isEmpty()) {
+        slot.header.reset();
+        return slot;
+    }
+    const double ratio = double(slot.header->himetric.height()) / slot.header->himetric.width();
+    slot.width = slotWidth(sizing.kankaku, sizing.width, sizing.height, ratio);
+    if (slot.header->metafile && !decodeMetafiles)
+        return slot;
+    slot.bitmap = loadPictureData(*bytes, slotPixels(slot.width, sizing.height, sizing.scale));
+    return slot;
+}
+
+SlotPreparer::SlotPreparer(QStringList paths, SlotSizing sizing, int workers)
+    : m_paths(std::move(paths)), m_sizing(sizing), m_workers(std::max(0, workers))
+{
+    m_pool.setMaxThreadCount(std::max(1, m_workers));
+    m_futures.reserve(m_paths.size());
+    if (m_workers > 0)
+        startUpTo(m_workers * filesAheadPerWorker - 1);
+}
+
+SlotPreparer::~SlotPreparer()
+{
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+void SlotPreparer::startUpTo(int index)
+{
+    const int last = std::min<int>(index, m_paths.size() - 1);
+    while (int(m_futures.size()) <= last) {
+        auto promise = std::make_shared<QPromise<PreparedSlot>>();
+        m_futures.push_back(promise->future());
+        const QString path = m_paths[int(m_futures.size()) - 1];
+        if (m_workers == 0) {
+            promise->start();
+            promise->addResult(prepareSlot(path, m_sizing, true));
+            promise->finish();
+            continue;
+        }
+        m_pool.start([promise, path, sizing = m_sizing] {
+            promise->start();
+            promise->addResult(prepareSlot(path, sizing, false));
+            promise->finish();
+        });
+    }
+}
+
+QFuture<PreparedSlot> SlotPreparer::future(int index)
+{
+    startUpTo(m_workers > 0 ? index + m_workers * filesAheadPerWorker - 1 : index);
+    return m_futures.at(index);
+}
+
+PreparedSlot SlotPreparer::take(int index)
+{
+    QFuture<PreparedSlot> pending = future(index);
+    pending.waitForFinished();
+    PreparedSlot slot = pending.takeResult();
+    m_futures[index] = {};
+    if (slot.header && slot.header->metafile && !slot.bitmap)
+        slot.bitmap =
+            loadPicture(m_paths[index], slotPixels(slot.width, m_sizing.height, m_sizing.scale));
+    return slot;
+}
+
+} // namespace kumi

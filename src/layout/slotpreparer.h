@@ -1,0 +1,71 @@
+#pragma once
+
+#include "toolkit/picture.h"
+#include "toolkit/units.h"
+
+#include <QFuture>
+#include <QImage>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <optional>
+#include <vector>
+
+namespace kumi {
+
+// How the slots of one layout are sized: the size boxes' width and height in twips, the
+// width rule (kankaku) and the screen's twips per pixel.
+struct SlotSizing
+{
+    int kankaku = 0;
+    double width = 0;
+    double height = 0;
+    TwipsScale scale;
+};
+
+// One file made ready for its slot.
+struct PreparedSlot
+{
+    std::optional<PictureHeader> header; // nullopt: not readable as a picture
+    double width = 0;                    // the slot's width in twips by the sizing's rule
+    std::optional<QImage> bitmap;        // at the slot's size; nullopt: it could not be decoded
+};
+
+// The slot's size in pixels for a width and height in twips, at least one pixel each way.
+QSize slotPixels(double width, double height, const TwipsScale& scale);
+
+// Reads one file for its slot: its own size, its slot width and its bitmap decoded straight
+// at the slot's size. Metafiles are decoded only with `decodeMetafiles` (their player draws
+// text, which stays on the window thread).
+PreparedSlot prepareSlot(const QString& path, const SlotSizing& sizing, bool decodeMetafiles);
+
+// Prepares the files of a layout in the background on `workers` threads, in order and only
+// a few files ahead of the one taken last, so that few decoded pictures wait for their slot.
+// With no workers each file is prepared when it is taken. Files are taken in order, each
+// once, on the window thread.
+class SlotPreparer
+{
+public:
+    SlotPreparer(QStringList paths, SlotSizing sizing, int workers);
+    // Drops the files not yet started and waits for those being decoded.
+    ~SlotPreparer();
+
+    SlotPreparer(const SlotPreparer&) = delete;
+    SlotPreparer& operator=(const SlotPreparer&) = delete;
+
+    // The file at `index` being prepared (finished at once without workers).
+    QFuture<PreparedSlot> future(int index);
+    // The prepared file at `index`, waiting for it if need be; a metafile is decoded here.
+    PreparedSlot take(int index);
+
+private:
+    void startUpTo(int index);
+
+    const QStringList m_paths;
+    const SlotSizing m_sizing;
+    const int m_workers;
+    QThreadPool m_pool;
+    std::vector<QFuture<PreparedSlot>> m_futures;
+};
+
+} // namespace kumi

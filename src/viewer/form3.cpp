@@ -141,32 +141,57 @@ void Form3::centreOnScreen()
     moveTwips(m_image1, place.x(), place.y());
 }
 
-bool Form3::fitpicture(int number)
+std::optional<QSizeF> Form3::fittedTwips(int number) const
 {
     const ImageBox* slot = m_program.form2().imagex(number);
     if (!slot)
-        return false;
+        return std::nullopt;
     const auto ratio = pictureRatio(himetricFromPixels(slot->picture().size()));
     if (!ratio)
-        return false;
+        return std::nullopt;
     const SharedState& s = m_program.state();
-    const auto size = fitPicture(*ratio, {s.pwidth3, s.pheight3, s.oritu});
+    return fitPicture(*ratio, {s.pwidth3, s.pheight3, s.oritu});
+}
+
+bool Form3::fitpicture(int number)
+{
+    const auto size = fittedTwips(number);
     if (!size)
         return false;
     resizeTwips(m_image1, size->width(), size->height());
     return true;
 }
 
-QSize Form3::shownPixels() const
+QSize Form3::decodePixels(QSize box) const
 {
-    const QSize inner = m_image1->size() - QSize(2, 2) * (m_image1->borderStyle() ? 1 : 0);
+    const QSize inner = box - QSize(2, 2) * (m_image1->borderStyle() ? 1 : 0);
     return decodeSize(inner, screenPixels());
 }
 
-bool Form3::loadFile(const QString& path)
+QSize Form3::shownPixels() const
+{
+    return decodePixels(m_image1->size());
+}
+
+std::optional<QSize> Form3::decodeSizeFor(int number) const
+{
+    if (m_program.state().showsindex == 2)
+        return QSize();
+    const auto size = fittedTwips(number);
+    if (!size)
+        return std::nullopt;
+    if (!m_image1->stretch())
+        return QSize();
+    const TwipsScale scale = screenScale();
+    return decodePixels(QSize(std::max(0, scale.toPixelsX(size->width())),
+                              std::max(0, scale.toPixelsY(size->height()))));
+}
+
+bool Form3::loadFile(const QString& path, const PictureDecoder& decode)
 {
     const bool whole = !m_image1->stretch();
-    const auto picture = loadPicture(path, whole ? QSize() : shownPixels());
+    const QSize target = whole ? QSize() : shownPixels();
+    const auto picture = decode ? decode(path, target) : loadPicture(path, target);
     if (!picture)
         return false;
     m_image1->setPicture(*picture);
@@ -175,23 +200,23 @@ bool Form3::loadFile(const QString& path)
     return true;
 }
 
-bool Form3::showOwnSize(const QString& path)
+bool Form3::showOwnSize(const QString& path, const PictureDecoder& decode)
 {
     applyWindowRow(2);
     m_image1->setStretch(false);
     resizeTwips(m_image1, 10, 10);
-    if (!loadFile(path))
+    if (!loadFile(path, decode))
         return false;
     centreOnScreen();
     return true;
 }
 
-bool Form3::loadNumber(int number)
+bool Form3::loadNumber(int number, const PictureDecoder& decode)
 {
     const SharedState& s = m_program.state();
     if (s.showsindex == 2)
-        return showOwnSize(s.picpath(number));
-    return fitpicture(number) && loadFile(s.picpath(number));
+        return showOwnSize(s.picpath(number), decode);
+    return fitpicture(number) && loadFile(s.picpath(number), decode);
 }
 
 void Form3::emptyPicture()

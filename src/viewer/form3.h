@@ -2,8 +2,11 @@
 
 #include "toolkit/formwindow.h"
 
+#include <QImage>
+#include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,6 +18,9 @@ class Program;
 class RubberOverlay;
 class ViewerMouse;
 struct FitBox;
+
+// Decodes a picture file at `target` pixels (empty: its own size); nullopt when it cannot.
+using PictureDecoder = std::function<std::optional<QImage>(const QString& path, QSize target)>;
 
 // The single-picture window: one picture of the sheet enlarged, borderless over the whole
 // screen, with its number label and the readout labels. Enlarging, the display modes,
@@ -55,16 +61,21 @@ public:
     // slot n; false when slot n holds no picture or the size cannot be computed.
     bool fitpicture(int number);
     // Loads a picture file into the picture, decoded at the size it is shown (its own size
-    // when not stretched); false, the picture unchanged, when it cannot be read.
-    bool loadFile(const QString& path);
+    // when not stretched); false, the picture unchanged, when it cannot be read. `decode`
+    // may hand over a picture decoded ahead; without it the file is decoded here.
+    bool loadFile(const QString& path, const PictureDecoder& decode = {});
     // The own-size display of mode 2: window maximized, stretch off, the file loaded at its
     // own size and centred on the screen; false when the file cannot be read.
-    bool showOwnSize(const QString& path);
+    bool showOwnSize(const QString& path, const PictureDecoder& decode = {});
     // Picture n's file in the display mode: at its own size and centred in mode 2, else
     // fitted by sheet slot n and decoded at that size. False when it cannot be shown; a
     // number erased from the sheet has no proportions to fit by and fails whole, so that
     // the file, the shape and the number shown always belong together.
-    bool loadNumber(int number);
+    bool loadNumber(int number, const PictureDecoder& decode = {});
+    // The pixels loadNumber(number) would decode picture n at with the display mode, box and
+    // stretch as they are now (empty: its own size); nullopt when it could not be fitted.
+    // Touches nothing.
+    std::optional<QSize> decodeSizeFor(int number) const;
     // The picture emptied (a file that could not be shown leaves nothing behind).
     void emptyPicture();
     // A picture from elsewhere (the clipboard), shown as it is.
@@ -85,6 +96,10 @@ protected:
 
 private:
     QSize shownPixels() const;
+    // The pixels to decode at for a picture box of `box` pixels, its border included.
+    QSize decodePixels(QSize box) const;
+    // fitpicture's size in twips for slot n.
+    std::optional<QSizeF> fittedTwips(int number) const;
     bool storeBox(const std::optional<FitBox>& box);
 
     Program& m_program;

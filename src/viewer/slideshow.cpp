@@ -6,12 +6,16 @@
 #include "toolkit/events.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
+#include "toolkit/picture.h"
 #include "viewer/form3.h"
 #include "viewer/stepping.h"
 #include "viewer/viewercommands.h"
 
 #include <QComboBox>
 #include <QTimer>
+
+#include <algorithm>
+#include <limits>
 
 namespace kumi {
 
@@ -24,12 +28,24 @@ const QString messageTitle = QStringLiteral("メッセージ");
 
 Slideshow::Slideshow(Program& program, QObject* parent) : QObject(parent), m_program(program)
 {
-    connect(program.form1().timer1(), &QTimer::timeout, this, &Slideshow::tick);
+    connect(program.form1().timer1(), &QTimer::timeout, this, &Slideshow::timerFired);
+    // Without the sheet window there are no pictures left to show.
+    connect(&program, &Program::unloaded, this, [this](int number) {
+        if (number == 2)
+            m_prefetcher.drop();
+    });
 }
 
 bool Slideshow::isRunning() const
 {
     return m_program.form1().timer1()->isActive();
+}
+
+void Slideshow::setPrefetching(bool on)
+{
+    m_prefetching = on;
+    if (!on)
+        m_prefetcher.drop();
 }
 
 bool Slideshow::refuseWithoutSelection()
@@ -43,9 +59,44 @@ bool Slideshow::refuseWithoutSelection()
     return true;
 }
 
-void Slideshow::finish()
+void Slideshow::stopTimer()
 {
     m_program.form1().timer1()->stop();
+    m_clock.invalidate();
+    m_prefetcher.drop();
+}
+
+void Slideshow::timerFired()
+{
+    QTimer* timer = m_program.form1().timer1();
+    if (m_clock.isValid() && !timer->isActive()) {
+        const SlideshowDue due = nextSlideshowDue(m_dueTick, m_clock.elapsed(), m_interval);
+        m_dueTick = due.tick;
+        timer->start(static_cast<int>(std::min<qint64>(due.wait, std::numeric_limits<int>::max())));
+    }
+    tick();
+}
+
+void Slideshow::prefetch(int number)
+{
+    if (!m_prefetching)
+        return;
+    // A picture that cannot be fitted is passed over by its tick; nothing to decode.
+    const auto target = m_program.form3().decodeSizeFor(number);
+    if (target)
+        m_prefetcher.request(m_program.state().picpath(number), *target);
+}
+
+std::optional<QImage> Slideshow::decodeShown(const QString& path, QSize target)
+{
+    if (auto ahead = m_prefetcher.take(path, target))
+        return ahead;
+    return loadPicture(path, target);
+}
+
+void Slideshow::finish()
+{
+    stopTimer();
     m_program.dialogs().messageBox(QStringLiteral("スライドショーの終了です。"), MessageButtons::Ok,
                                    messageTitle);
     emit finished();
@@ -66,6 +117,8 @@ void Slideshow::start(int direction)
     }
     SharedState& s = m_program.state();
     const int selected = *selectedNumber(s.indexn2);
+    // A fresh start decodes nothing ahead from before it.
+    m_prefetcher.drop();
     f1.menuGroup(QStringLiteral("m31")).check(direction == stepForward ? 0 : 1);
     Form3& viewer = m_program.form3();
     viewer.setWindowTitle(showTitle);
@@ -104,11 +157,18 @@ void Slideshow::start(int direction)
     QTimer* timer = f1.timer1();
     timer->setInterval(*interval);
     if (next.goesOn) {
+        // Fired once for each tick, armed again for the next due time.
+        timer->setTimerType(Qt::PreciseTimer);
+        timer->setSingleShot(true);
+        m_interval = *interval;
+        m_dueTick = 1;
+        m_clock.start();
         timer->start();
         viewer.show();
+        prefetch(next.scount);
         return;
     }
-    timer->stop();
+    stopTimer();
     viewer.show();
     finish();
 }
@@ -120,20 +180,19 @@ void Slideshow::endFromMenu()
     m_program.form1().menuGroup(QStringLiteral("m31")).check(2);
     m_program.form3().setWindowTitle(showTitle);
     minimizeMainWindows(m_program);
-    m_program.form1().timer1()->stop();
+    stopTimer();
 }
 
 void Slideshow::endFromButton()
 {
-    m_program.form1().timer1()->stop();
+    stopTimer();
     m_program.form1().menuGroup(QStringLiteral("m31")).check(2);
 }
 
 void Slideshow::tick()
 {
-    QTimer* timer = m_program.form1().timer1();
     if (!selectedNumber(m_program.state().indexn2)) {
-        timer->stop();
+        stopTimer();
         refuseWithoutSelection();
         return;
     }
@@ -154,7 +213,10 @@ void Slideshow::tick()
             return taken;
         });
     }
-    steps.push_back([&viewer](int n) { return viewer.loadNumber(n); });
+    const PictureDecoder decode = [this](const QString& path, QSize target) {
+        return decodeShown(path, target);
+    };
+    steps.push_back([&viewer, &decode](int n) { return viewer.loadNumber(n, decode); });
     steps.push_back([&viewer](int n) {
         viewer.clearDrawing();
         viewer.placeLabel3();
@@ -174,6 +236,8 @@ void Slideshow::tick()
     s.scount = static_cast<std::int16_t>(next.scount);
     if (!next.goesOn)
         finish();
+    else if (isRunning())
+        prefetch(next.scount);
 }
 
 } // namespace kumi

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "viewer/pictureprefetcher.h"
+
+#include <QElapsedTimer>
 #include <QObject>
+
+#include <optional>
 
 namespace kumi {
 
@@ -8,7 +13,9 @@ class Program;
 
 // The slideshow: from the selected picture up or down the picture numbers, one picture
 // each interval of the operation window's Timer1, until the numbers run out. The show
-// runs exactly while the timer is on.
+// runs exactly while the timer is on. The ticks keep time from the start of the show, and
+// while a picture is on show the next one is decoded ahead, so that its tick shows it at
+// once.
 class Slideshow : public QObject
 {
     Q_OBJECT
@@ -25,6 +32,10 @@ public:
 
     bool isRunning() const;
 
+    // Decoding ahead is on unless switched off (to measure what it gains).
+    void setPrefetching(bool on);
+    PicturePrefetcher& prefetcher() { return m_prefetcher; }
+
 signals:
     // A picture was shown (number).
     void pictureShown(int number);
@@ -35,8 +46,22 @@ private:
     // Without a selection: the select-first message, and true.
     bool refuseWithoutSelection();
     void finish();
+    // Timer1 is turned off and nothing decoded ahead is kept.
+    void stopTimer();
+    // Timer1 fired: armed again for the next due tick at once, so that it stays on through
+    // the tick, which then runs.
+    void timerFired();
+    // Decodes ahead picture `number`, which the next tick is to show.
+    void prefetch(int number);
+    std::optional<QImage> decodeShown(const QString& path, QSize target);
 
     Program& m_program;
+    PicturePrefetcher m_prefetcher;
+    bool m_prefetching = true;
+    // The show's clock, its interval in milliseconds and the tick Timer1 is armed for.
+    QElapsedTimer m_clock;
+    int m_interval = 0;
+    qint64 m_dueTick = 0;
 };
 
 } // namespace kumi

@@ -1,5 +1,6 @@
 list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/fitting.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pictureprefetcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stepping.cpp
 )
 list(APPEND KUMI_UI_SOURCES

@@ -3,6 +3,8 @@
 #include "toolkit/units.h"
 #include "toolkit/value.h"
 
+#include <algorithm>
+
 namespace kumi {
 
 QString selectedNumberCaption(const QString& number)
@@ -78,6 +80,15 @@ std::optional<int> slideshowInterval(const QString& secondsText)
     if (!milliseconds || *milliseconds < 1)
         return std::nullopt;
     return *milliseconds;
+}
+
+SlideshowDue nextSlideshowDue(qint64 ranTick, qint64 elapsed, int interval)
+{
+    const qint64 step = std::max(interval, 1);
+    // Ticks whose due time has come by now; a due time of exactly now has just been served.
+    const qint64 come = std::max<qint64>(elapsed, 0) / step;
+    const qint64 tick = std::max(ranTick + 1, come + 1);
+    return {tick, tick * step - elapsed};
 }
 
 } // namespace kumi

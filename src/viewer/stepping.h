@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 #include <optional>
@@ -56,5 +57,20 @@ SlideshowNext slideshowNext(int shown, int stp, int maxid);
 // The slideshow interval in milliseconds from the seconds text, rounded halves to even;
 // nullopt unless the text is a number above zero whose interval a timer can take.
 std::optional<int> slideshowInterval(const QString& secondsText);
+
+// The slideshow keeps time from its start: its k-th tick is due k intervals after the start,
+// however late the ticks before it ran.
+struct SlideshowDue
+{
+    qint64 tick = 0; // which tick is due next (1 the first after the start)
+    qint64 wait = 0; // milliseconds from now until it is due
+
+    friend bool operator==(const SlideshowDue&, const SlideshowDue&) = default;
+};
+// The tick due after tick `ranTick` ran at `elapsed` milliseconds from the start of a show of
+// `interval` milliseconds: the next tick whose due time lies ahead of `elapsed`. Due times
+// a late tick has already passed are skipped; a tick that ran a little early is not followed
+// by another at once.
+SlideshowDue nextSlideshowDue(qint64 ranTick, qint64 elapsed, int interval);
 
 } // namespace kumi

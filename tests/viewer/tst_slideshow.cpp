@@ -4,12 +4,17 @@
 #include "sheet/form2.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
+#include "toolkit/picture.h"
 #include "viewer/form3.h"
 #include "viewer/slideshow.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -65,6 +70,53 @@ Run runShow(ViewerSheet& sheet, const QString& startItem)
     return run;
 }
 
+// What the viewer shows at a tick: the number label, the picture and its box.
+struct Shown
+{
+    QString label;
+    QString file;
+    QImage picture;
+    QSize box;
+
+    friend bool operator==(const Shown&, const Shown&) = default;
+};
+
+// A show over pictures 1 to 9 from picture 3 ascending, with the file of picture 5 made
+// unreadable and slot 7 erased from the sheet; what each shown picture looked like.
+QList<Shown> showAcrossFailures(int mode, bool prefetching, int* taken)
+{
+    auto sheet = makeSheet(9);
+    Program& program = sheet->program();
+    trigger(program, QStringLiteral("shows11(%1)").arg(mode));
+    QFile garbage(sheet->path(5));
+    if (!garbage.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        garbage.write("no picture in here") < 0)
+        qFatal("cannot spoil the file");
+    garbage.close();
+    if (!program.form2().imagexArray().unload(7))
+        qFatal("cannot erase slot 7");
+    Slideshow& show = slideshowOf(program);
+    show.setPrefetching(prefetching);
+    QList<Shown> seen;
+    QObject::connect(&show, &Slideshow::pictureShown, &show, [&](int) {
+        Form3& viewer = sheet->viewer();
+        seen.append({numberCaption(*sheet), QFileInfo(viewer.shownPath()).fileName(),
+                     viewer.image1()->picture(), viewer.image1()->size()});
+    });
+    selectPicture(program, 3);
+    runShow(*sheet, QStringLiteral("m31(0)"));
+    *taken = show.prefetcher().taken();
+    return seen;
+}
+
+// Writes a plain picture of one colour as a BMP file, whose length depends only on its size.
+void writeBmp(const QString& path, QColor colour)
+{
+    QImage image(fixtureFilePixels, QImage::Format_RGB32);
+    image.fill(colour);
+    QVERIFY(image.save(path, "BMP"));
+}
+
 } // namespace
 
 class TestSlideshow : public QObject
@@ -84,6 +136,11 @@ private slots:
     void escapeDoesNotStopTheShow();
     void eachModeAtTheStart_data();
     void eachModeAtTheStart();
+    void decodingAheadShowsWhatDecodingAtTheTickShows_data();
+    void decodingAheadShowsWhatDecodingAtTheTickShows();
+    void aTickAfterTheEndShowsNoPictureDecodedBefore();
+    void theProgramEndsWhileAPictureIsDecodedAhead();
+    void theTimerStaysOnThroughEachTick();
 };
 
 void TestSlideshow::showsTheNumbersInTurn_data()
@@ -312,6 +369,115 @@ void TestSlideshow::eachModeAtTheStart()
         QCOMPARE(decoded, fixtureFilePixels);
     else
         QCOMPARE(decoded, viewer.image1()->size() - QSize(2, 2));
+}
+
+void TestSlideshow::decodingAheadShowsWhatDecodingAtTheTickShows_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QList<int>>("numbers");
+    // Ticks that find their picture decoded ahead: those after a picture that was shown,
+    // unless the picture before them could not be shown.
+    QTest::addColumn<int>("taken");
+
+    QTest::newRow("mode 0") << 0 << QList<int>{3, 4, 6, 8, 9} << 2;
+    QTest::newRow("mode 2 shows the erased slot") << 2 << QList<int>{3, 4, 6, 7, 8, 9} << 4;
+    QTest::newRow("mode 3") << 3 << QList<int>{3, 4, 6, 8, 9} << 2;
+    QTest::newRow("mode 5") << 5 << QList<int>{3, 4, 6, 8, 9} << 2;
+}
+
+void TestSlideshow::decodingAheadShowsWhatDecodingAtTheTickShows()
+{
+    QFETCH(int, mode);
+    QFETCH(QList<int>, numbers);
+    QFETCH(int, taken);
+    int takenWithout = -1;
+    int takenWith = -1;
+    const QList<Shown> without = showAcrossFailures(mode, false, &takenWithout);
+    const QList<Shown> with = showAcrossFailures(mode, true, &takenWith);
+    QCOMPARE(takenWithout, 0);
+    QCOMPARE(takenWith, taken);
+    QCOMPARE(with.size(), numbers.size());
+    QCOMPARE(without.size(), with.size());
+    for (int k = 0; k < with.size(); ++k) {
+        QCOMPARE(with[k].label, QStringLiteral("  N0. %1").arg(numbers[k]));
+        QCOMPARE(with[k].file, QStringLiteral("picture%1.jpg").arg(numbers[k]));
+        QCOMPARE(with[k].label, without[k].label);
+        QCOMPARE(with[k].file, without[k].file);
+        QCOMPARE(with[k].box, without[k].box);
+        QVERIFY(!with[k].picture.isNull());
+        QCOMPARE(with[k].picture, without[k].picture);
+    }
+}
+
+void TestSlideshow::aTickAfterTheEndShowsNoPictureDecodedBefore()
+{
+    auto sheet = makeSheet(6);
+    Program& program = sheet->program();
+    // Picture 4's file is replaced below by one of the same length and time stamp, so that
+    // only what the end of the show did keeps the old picture away.
+    const QString path = sheet->path(4);
+    writeBmp(path, Qt::red);
+    const QDateTime stamp = QFileInfo(path).lastModified();
+    selectPicture(program, 3);
+    trigger(program, QStringLiteral("m31(0)"));
+    Slideshow& show = slideshowOf(program);
+    QVERIFY(show.prefetcher().holds());
+    show.prefetcher().waitUntilDecoded();
+    program.form1().button(QStringLiteral("Command11"))->click();
+    QVERIFY(!program.form1().timer1()->isActive());
+    QVERIFY(!show.prefetcher().holds());
+
+    const qint64 length = QFileInfo(path).size();
+    writeBmp(path, Qt::blue);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    file.close();
+    QCOMPARE(QFileInfo(path).size(), length);
+    QCOMPARE(QFileInfo(path).lastModified(), stamp);
+
+    show.tick();
+    QCOMPARE(numberCaption(*sheet), QStringLiteral("  N0. 4"));
+    const QImage shown = sheet->viewer().image1()->picture();
+    QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::blue));
+    QCOMPARE(show.prefetcher().taken(), 0);
+    // A tick outside a show decodes nothing ahead.
+    QVERIFY(!show.prefetcher().holds());
+}
+
+void TestSlideshow::theProgramEndsWhileAPictureIsDecodedAhead()
+{
+    auto sheet = makeSheet(4, QSize(2400, 1600));
+    Program& program = sheet->program();
+    selectPicture(program, 1);
+    trigger(program, QStringLiteral("m31(0)"));
+    QVERIFY(slideshowOf(program).prefetcher().holds());
+    // The decode may still run: the program goes, and the picture with it, unused.
+    sheet.reset();
+    QVERIFY(!sheet);
+}
+
+void TestSlideshow::theTimerStaysOnThroughEachTick()
+{
+    auto sheet = makeSheet(4);
+    Program& program = sheet->program();
+    QTimer* timer = program.form1().timer1();
+    Slideshow& show = slideshowOf(program);
+    QSignalSpy finished(&show, &Slideshow::finished);
+    program.form1().combo1()->setEditText(QStringLiteral("0.02"));
+    selectPicture(program, 1);
+    trigger(program, QStringLiteral("m31(0)"));
+    // Ticks of the timer itself, not called by the test.
+    QList<bool> onDuringTick;
+    QObject::connect(&show, &Slideshow::pictureShown, &show,
+                     [&](int) { onDuringTick.append(timer->isActive()); });
+    QVERIFY(timer->isSingleShot());
+    QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(onDuringTick, (QList<bool>{true, true, true}));
+    QCOMPARE(numberCaption(*sheet), QStringLiteral("  N0. 4"));
+    QVERIFY(!timer->isActive());
+    QVERIFY(!show.prefetcher().holds());
 }
 
 QTEST_MAIN(TestSlideshow)

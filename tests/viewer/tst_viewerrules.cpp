@@ -31,6 +31,8 @@ private slots:
     void slideshowGoesOnWhileNumbersLast();
     void slideshowIntervalFromSeconds_data();
     void slideshowIntervalFromSeconds();
+    void ticksKeepTimeFromTheStart_data();
+    void ticksKeepTimeFromTheStart();
 };
 
 void TestViewerRules::fitsPicture_data()
@@ -320,6 +322,47 @@ void TestViewerRules::slideshowIntervalFromSeconds()
     QFETCH(int, milliseconds);
     const auto interval = slideshowInterval(seconds);
     QCOMPARE(interval ? *interval : -1, milliseconds);
+}
+
+void TestViewerRules::ticksKeepTimeFromTheStart_data()
+{
+    QTest::addColumn<qint64>("ranTick");
+    QTest::addColumn<qint64>("elapsed");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<qint64>("nextTick");
+    QTest::addColumn<qint64>("wait");
+
+    QTest::newRow("first tick on time")
+        << qint64(1) << qint64(5000) << 5000 << qint64(2) << qint64(5000);
+    QTest::newRow("late by 30 ms: the next keeps its time")
+        << qint64(1) << qint64(5030) << 5000 << qint64(2) << qint64(4970);
+    QTest::newRow("third tick late by 2 ms")
+        << qint64(3) << qint64(7502) << 2500 << qint64(4) << qint64(2498);
+    QTest::newRow("a millisecond early: no second tick at once")
+        << qint64(2) << qint64(9999) << 5000 << qint64(3) << qint64(5001);
+    QTest::newRow("later than a whole interval: the passed one is skipped")
+        << qint64(1) << qint64(11200) << 5000 << qint64(3) << qint64(3800);
+    QTest::newRow("late by exactly an interval: it stands for the tick due now")
+        << qint64(1) << qint64(10000) << 5000 << qint64(3) << qint64(5000);
+    QTest::newRow("several intervals late")
+        << qint64(4) << qint64(31000) << 3000 << qint64(11) << qint64(2000);
+    QTest::newRow("long interval in milliseconds")
+        << qint64(1) << qint64(2'000'000'001) << 2'000'000'000 << qint64(2)
+        << qint64(1'999'999'999);
+}
+
+void TestViewerRules::ticksKeepTimeFromTheStart()
+{
+    QFETCH(qint64, ranTick);
+    QFETCH(qint64, elapsed);
+    QFETCH(int, interval);
+    QFETCH(qint64, nextTick);
+    QFETCH(qint64, wait);
+    const SlideshowDue due = nextSlideshowDue(ranTick, elapsed, interval);
+    QCOMPARE(due.tick, nextTick);
+    QCOMPARE(due.wait, wait);
+    // The next tick is due a whole number of intervals after the start.
+    QCOMPARE(elapsed + due.wait, due.tick * interval);
 }
 
 QTEST_GUILESS_MAIN(TestViewerRules)

@@ -1,0 +1,130 @@
+// Lays the first N photos of a folder through the program's own layout, headless, and
+// writes the captured sheet as a BMP file:
+//   layout_driver <photo folder> <count> <sheet.bmp>
+// The slots are 320 x 240 pixels, captioned with the file name. The phase times go to
+// stderr as "layout_driver: layout <s> capture <s> write <s> slots <n> sheet <w>x<h>".
+// Only the layout runs through the real program; the driver itself answers its message
+// boxes with OK and maximizes the sheet window before the capture, as a user would.
+#include "app/form1.h"
+#include "app/program.h"
+#include "export/capture.h"
+#include "export/form5.h"
+#include "export/savenames.h"
+#include "layout/layoutstep.h"
+#include "sheet/form2.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/events.h"
+#include "toolkit/formwindow.h"
+#include "toolkit/imagebox.h"
+#include "toolkit/label.h"
+#include "toolkit/screen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Answers every box with OK and tells stderr what it said; no folder is ever chosen.
+class AnsweringDialogs : public kumi::Dialogs
+{
+public:
+    int messageBox(const QString& text, kumi::MessageButtons, const QString& title) override
+    {
+        std::fprintf(stderr, "layout_driver: message %s: %s\n", qPrintable(title),
+                     qPrintable(text));
+        return kumi::answerOk;
+    }
+    QString chooseFolder(const QString&) override { return {}; }
+};
+
+int fail(const char* what)
+{
+    std::fprintf(stderr, "layout_driver: %s\n", what);
+    return 1;
+}
+
+QString twipsText(double twips)
+{
+    return QString::number(qRound(twips));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (argc != 4)
+        return fail("usage: layout_driver <photo folder> <count> <sheet.bmp>");
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const int count = QString::fromLocal8Bit(argv[2]).toInt();
+    const QString sheetPath = QString::fromLocal8Bit(argv[3]);
+    QStringList names = QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    if (count <= 0 || names.size() < count)
+        return fail("the folder holds fewer photos than asked for");
+    names = names.mid(0, count);
+
+    // The program starts from a folder of its own holding the default settings file.
+    QTemporaryDir programFolder;
+    if (!programFolder.isValid() ||
+        !QFile::copy(QStringLiteral(KUMI_DEFAULT_SETTINGS),
+                     programFolder.filePath(QStringLiteral("bsize01.INI"))))
+        return fail("cannot prepare the program folder");
+    QDir::setCurrent(programFolder.path());
+    kumi::Program program(std::make_unique<AnsweringDialogs>());
+    program.setProgramFolder(programFolder.path());
+    program.setQuitHandler([] {});
+    if (!program.startAndShow())
+        return fail("the program did not start");
+
+    kumi::Form1& f1 = program.form1();
+    const kumi::TwipsScale scale = kumi::screenScale();
+    f1.textBox(QStringLiteral("Text1"))->setText(twipsText(scale.toTwipsX(320)));
+    f1.textBox(QStringLiteral("Text2"))->setText(twipsText(scale.toTwipsY(240)));
+    f1.checkBox(QStringLiteral("Check2"))->setChecked(false);
+    f1.menuItem(QStringLiteral("m11(1)"))->trigger();
+    if (program.state().labelno != 1)
+        return fail("the file-name caption kind was not taken");
+
+    QElapsedTimer clock;
+    clock.start();
+    kumi::runLayoutStep(program, folder, names);
+    const double layoutSeconds = clock.nsecsElapsed() / 1e9;
+
+    // Maximized, the sheet window is as wide as the screen and the save takes the whole sheet.
+    clock.restart();
+    kumi::Form2& f2 = program.form2();
+    f2.setWindowStateClassic(kumi::stateMaximized);
+    kumi::letPendingEventsRun(2);
+    if (!kumi::capturesWholeSheet(kumi::screenTwips().width, f2.outerWidthTwips()))
+        return fail("the maximized sheet window is narrower than the screen");
+    if (!kumi::capturesheet(program))
+        return fail("the sheet could not be captured");
+    const QImage sheet = program.form5().picture1()->picture();
+    const double captureSeconds = clock.nsecsElapsed() / 1e9;
+
+    clock.restart();
+    QSaveFile file(sheetPath);
+    if (!file.open(QIODevice::WriteOnly) || !sheet.save(&file, "BMP") || !file.commit())
+        return fail("the sheet could not be written");
+    const double writeSeconds = clock.nsecsElapsed() / 1e9;
+
+    std::fprintf(stderr,
+                 "layout_driver: layout %.3f capture %.3f write %.3f slots %d sheet %dx%d\n",
+                 layoutSeconds, captureSeconds, writeSeconds, int(program.state().maxid),
+                 sheet.width(), sheet.height());
+    if (program.state().maxid != count)
+        return fail("not every photo was laid");
+    program.endNow();
+    return 0;
+}

@@ -1,7 +1,12 @@
+#include "testutils.h"
 #include "toolkit/picture.h"
 #include "viewer/fitting.h"
+#include "viewer/pictureprefetcher.h"
 #include "viewer/stepping.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kumi;
@@ -33,6 +38,8 @@ private slots:
     void slideshowIntervalFromSeconds();
     void ticksKeepTimeFromTheStart_data();
     void ticksKeepTimeFromTheStart();
+    void decodedAheadOnlyForTheSameFileAndSize_data();
+    void decodedAheadOnlyForTheSameFileAndSize();
 };
 
 void TestViewerRules::fitsPicture_data()
@@ -363,6 +370,63 @@ void TestViewerRules::ticksKeepTimeFromTheStart()
     QCOMPARE(due.wait, wait);
     // The next tick is due a whole number of intervals after the start.
     QCOMPARE(elapsed + due.wait, due.tick * interval);
+}
+
+void TestViewerRules::decodedAheadOnlyForTheSameFileAndSize_data()
+{
+    QTest::addColumn<QString>("asked"); // file name asked for
+    QTest::addColumn<QSize>("askedSize");
+    QTest::addColumn<QString>("taken"); // file name taken
+    QTest::addColumn<QSize>("takenSize");
+    QTest::addColumn<bool>("changed"); // the file was written again in between
+    QTest::addColumn<bool>("handedOut");
+
+    const QSize shown(240, 160);
+    QTest::newRow("same file and size") << "a.jpg" << shown << "a.jpg" << shown << false << true;
+    QTest::newRow("at its own size") << "a.jpg" << QSize() << "a.jpg" << QSize() << false << true;
+    QTest::newRow("another size") << "a.jpg" << shown << "a.jpg" << QSize(241, 160) << false
+                                  << false;
+    QTest::newRow("another file") << "a.jpg" << shown << "b.jpg" << shown << false << false;
+    QTest::newRow("the file changed since")
+        << "a.jpg" << shown << "a.jpg" << shown << true << false;
+    QTest::newRow("a metafile under a photo's name")
+        << "drawing.jpg" << shown << "drawing.jpg" << shown << false << false;
+}
+
+void TestViewerRules::decodedAheadOnlyForTheSameFileAndSize()
+{
+    QFETCH(QString, asked);
+    QFETCH(QSize, askedSize);
+    QFETCH(QString, taken);
+    QFETCH(QSize, takenSize);
+    QFETCH(bool, changed);
+    QFETCH(bool, handedOut);
+    QTemporaryDir dir;
+    const QString a = test::writePicture(dir.path(), QStringLiteral("a.jpg"), QSize(600, 400));
+    test::writePicture(dir.path(), QStringLiteral("b.jpg"), QSize(600, 400), Qt::red);
+    const QString drawing = dir.filePath(QStringLiteral("drawing.jpg"));
+    QVERIFY(QFile::copy(test::testData(QStringLiteral("wmf/pillow--drawing.wmf")), drawing));
+    QVERIFY(readPictureHeader(drawing)); // a picture the viewer can show
+
+    PicturePrefetcher prefetcher;
+    prefetcher.request(dir.filePath(asked), askedSize);
+    QVERIFY(prefetcher.holds());
+    if (changed) {
+        prefetcher.waitUntilDecoded();
+        test::writePicture(dir.path(), QStringLiteral("a.jpg"), QSize(600, 400), Qt::green);
+        QFile file(a);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                 QFileDevice::FileModificationTime));
+    }
+    const auto picture = prefetcher.take(dir.filePath(taken), takenSize);
+    QCOMPARE(bool(picture), handedOut);
+    QCOMPARE(prefetcher.taken(), handedOut ? 1 : 0);
+    if (picture)
+        QCOMPARE(*picture, *loadPicture(dir.filePath(taken), takenSize));
+    // Handed out or not, nothing is held afterwards.
+    QVERIFY(!prefetcher.holds());
+    QVERIFY(!prefetcher.take(dir.filePath(taken), takenSize));
 }
 
 QTEST_GUILESS_MAIN(TestViewerRules)

@@ -79,12 +79,17 @@ void Slideshow::timerFired()
 
 void Slideshow::prefetch(int number)
 {
-    if (!m_prefetching)
+    const SharedState& s = m_program.state();
+    if (!m_prefetching || s.stp == 0)
         return;
-    // A picture that cannot be fitted is passed over by its tick; nothing to decode.
-    const auto target = m_program.form3().decodeSizeFor(number);
-    if (target)
-        m_prefetcher.request(m_program.state().picpath(number), *target);
+    // A number that cannot be fitted (its slot erased) is passed over by the tick's failure
+    // rule, and so here; a file that cannot be read is only found out by decoding it.
+    for (int n = number; !slideshowRanOut(n, s.maxid); n += s.stp) {
+        if (const auto target = m_program.form3().decodeSizeFor(n)) {
+            m_prefetcher.request(s.picpath(n), *target);
+            return;
+        }
+    }
 }
 
 std::optional<QImage> Slideshow::decodeShown(const QString& path, QSize target)

@@ -51,7 +51,8 @@ private:
     // Timer1 fired: armed again for the next due tick at once, so that it stays on through
     // the tick, which then runs.
     void timerFired();
-    // Decodes ahead picture `number`, which the next tick is to show.
+    // Decodes ahead the picture the next tick is to show, from `number` on in the show's
+    // direction.
     void prefetch(int number);
     std::optional<QImage> decodeShown(const QString& path, QSize target);
 

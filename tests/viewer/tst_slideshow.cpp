@@ -375,14 +375,14 @@ void TestSlideshow::decodingAheadShowsWhatDecodingAtTheTickShows_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QList<int>>("numbers");
-    // Ticks that find their picture decoded ahead: those after a picture that was shown,
-    // unless the picture before them could not be shown.
+    // Ticks that find their picture decoded ahead: all but the one after the unreadable
+    // file, which is only found out by decoding it. The erased slot is passed over ahead.
     QTest::addColumn<int>("taken");
 
-    QTest::newRow("mode 0") << 0 << QList<int>{3, 4, 6, 8, 9} << 2;
+    QTest::newRow("mode 0") << 0 << QList<int>{3, 4, 6, 8, 9} << 3;
     QTest::newRow("mode 2 shows the erased slot") << 2 << QList<int>{3, 4, 6, 7, 8, 9} << 4;
-    QTest::newRow("mode 3") << 3 << QList<int>{3, 4, 6, 8, 9} << 2;
-    QTest::newRow("mode 5") << 5 << QList<int>{3, 4, 6, 8, 9} << 2;
+    QTest::newRow("mode 3") << 3 << QList<int>{3, 4, 6, 8, 9} << 3;
+    QTest::newRow("mode 5") << 5 << QList<int>{3, 4, 6, 8, 9} << 3;
 }
 
 void TestSlideshow::decodingAheadShowsWhatDecodingAtTheTickShows()

@@ -103,8 +103,10 @@ Figures measure(kumi::Program& program, bool prefetching, int samples)
                          [&](int) { figures.toSignal.push_back(clock.nsecsElapsed() / 1e6); });
     while (static_cast<int>(figures.toScreen.size()) < samples) {
         program.form2().selectPicture(1);
+        // The start shows its picture without a tick: not measured.
+        const size_t ticksSoFar = figures.toSignal.size();
         program.form1().menuItem(QStringLiteral("m31(0)"))->trigger();
-        figures.toSignal.clear();
+        figures.toSignal.resize(ticksSoFar);
         while (timer->isActive() && static_cast<int>(figures.toScreen.size()) < samples) {
             // The interval: the picture on show is painted and the next decoded ahead.
             viewer.repaint();

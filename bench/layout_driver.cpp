@@ -1,8 +1,8 @@
 // Lays the first N photos of a folder through the program's own layout, headless, and
 // writes the captured sheet as a BMP file:
 //   layout_driver <photo folder> <count> <sheet.bmp>
-// The slots are 320 x 240 pixels, captioned with the file name. The phase times go to
-// stderr as "layout_driver: layout <s> capture <s> write <s> slots <n> sheet <w>x<h>".
+// The slots are 320 x 240 pixels, captioned with the file name. The phase times, the
+// slot bitmaps' size and the peak memory after the layout go to stderr.
 // Only the layout runs through the real program; the driver itself answers its message
 // boxes with OK and maximizes the sheet window before the capture, as a user would.
 #include "app/form1.h"
@@ -53,6 +53,19 @@ int fail(const char* what)
     return 1;
 }
 
+// The process's peak resident memory so far, in KB (0 when the system does not tell).
+long peakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
 QString twipsText(double twips)
 {
     return QString::number(qRound(twips));
@@ -62,6 +75,8 @@ QString twipsText(double twips)
 
 int main(int argc, char* argv[])
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     if (argc != 4)
@@ -100,6 +115,12 @@ int main(int argc, char* argv[])
     clock.start();
     kumi::runLayoutStep(program, folder, names);
     const double layoutSeconds = clock.nsecsElapsed() / 1e9;
+    const long layoutPeakKb = peakResidentKb();
+    qsizetype slotBytes = 0;
+    for (int m = 1; m <= program.state().maxid; ++m) {
+        if (const kumi::ImageBox* slot = program.form2().imagex(m))
+            slotBytes += slot->picture().sizeInBytes();
+    }
 
     // Maximized, the sheet window is as wide as the screen and the save takes the whole sheet.
     clock.restart();
@@ -120,9 +141,10 @@ int main(int argc, char* argv[])
     const double writeSeconds = clock.nsecsElapsed() / 1e9;
 
     std::fprintf(stderr,
-                 "layout_driver: layout %.3f capture %.3f write %.3f slots %d sheet %dx%d\n",
-                 layoutSeconds, captureSeconds, writeSeconds, int(program.state().maxid),
-                 sheet.width(), sheet.height());
+                 "layout_driver: %d slots: layout %.2f s, capture %.2f s, write %.2f s; slot "
+                 "bitmaps %.1f MB, peak RSS after the layout %.0f MB, sheet %d x %d\n",
+                 int(program.state().maxid), layoutSeconds, captureSeconds, writeSeconds,
+                 slotBytes / 1048576.0, layoutPeakKb / 1024.0, sheet.width(), sheet.height());
     if (program.state().maxid != count)
         return fail("not every photo was laid");
     program.endNow();

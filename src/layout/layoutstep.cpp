@@ -305,9 +305,7 @@ void runLayoutStep(Program& program, const QString& folder, const QStringList& f
             skipped << fileName;
             continue;
         }
-        // The slot keeps a copy made here: a bitmap left where its worker decoded it would
-        // pin that worker's freed working memory around it for as long as the slot lives.
-        laySlot(program, fileName, path, prepared.bitmap->copy(), width, *setSize);
+        laySlot(program, fileName, path, *prepared.bitmap, width, *setSize);
     }
     if (run.programEnding())
         return;

@@ -91,6 +91,10 @@ PreparedSlot SlotPreparer::take(int index)
     if (slot.header && slot.header->metafile && !slot.bitmap)
         slot.bitmap =
             loadPicture(m_paths[index], slotPixels(slot.width, m_sizing.height, m_sizing.scale));
+    else if (slot.bitmap && m_workers > 0)
+        // A bitmap left where its worker decoded it would pin that worker's freed working
+        // memory around it for as long as the slot lives: the taker gets a copy of its own.
+        slot.bitmap = slot.bitmap->copy();
     return slot;
 }
 

@@ -55,7 +55,8 @@ public:
 
     // The file at `index` being prepared (finished at once without workers).
     QFuture<PreparedSlot> future(int index);
-    // The prepared file at `index`, waiting for it if need be; a metafile is decoded here.
+    // The prepared file at `index`, waiting for it if need be; a metafile is decoded here,
+    // and a bitmap decoded by a worker is copied here, on the taking thread.
     PreparedSlot take(int index);
 
 private:

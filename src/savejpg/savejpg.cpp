@@ -2,9 +2,13 @@
 
 #include <turbojpeg.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <random>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,21 +23,120 @@ struct TjBufferDeleter
 using TjHandle = std::unique_ptr<void, TjHandleDeleter>;
 using TjBuffer = std::unique_ptr<unsigned char, TjBufferDeleter>;
 
-// Writes `bytes` to a temporary file beside `target` and renames it over `target`, so that
-// an earlier file of that name is replaced whole or not at all.
-bool writeWhole(const std::string& target, const unsigned char* bytes, unsigned long size)
+// A descriptor closed when it goes out of scope.
+class Descriptor
 {
-    const std::string part = target + ".savejpg-part";
-    std::FILE* file = std::fopen(part.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(bytes, 1, size, file) == size;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(part.c_str(), target.c_str()) != 0) {
-        std::remove(part.c_str());
-        return false;
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { close(); }
+    int get() const { return m_fd; }
+    explicit operator bool() const { return m_fd >= 0; }
+    // Closes now; false when the close reports an error (a delayed write failed).
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+bool writeAll(int fd, const unsigned char* bytes, unsigned long size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<unsigned long>(written);
     }
     return true;
+}
+
+// A new file beside the target, made by us alone: created exclusively and never through a
+// symbolic link, so whatever already lies in the folder is never opened or destroyed. Its
+// name is short, so a target name as long as the volume allows still has a partner.
+// The descriptor, and the name in `name`.
+Descriptor createTemporary(int folder, mode_t mode, std::string& name)
+{
+    static constexpr char letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device device;
+    std::uniform_int_distribution<int> pick(0, sizeof letters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = ".savejpg-";
+        for (int k = 0; k < 8; ++k)
+            name += letters[pick(device)];
+        const int fd = ::openat(folder, name.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return Descriptor(fd);
+    }
+    return Descriptor(-1);
+}
+
+// Splits a path into its folder and its last name ("a.jpg" lies in ".").
+void splitPath(const std::string& path, std::string& folder, std::string& name)
+{
+    const std::string::size_type slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        folder = ".";
+        name = path;
+    } else {
+        folder = slash == 0 ? "/" : path.substr(0, slash);
+        name = path.substr(slash + 1);
+    }
+}
+
+// Writes `bytes` as the file `target` the way a careful editor saves: into a temporary file
+// of its own in the target's folder, synced to the disk, then renamed over the target, and
+// the folder synced, so that the target is the earlier file or the new one, never a part.
+// A file replaced keeps its permission bits; a new one gets the usual ones. On any failure
+// only the temporary file is removed.
+bool writeWhole(const std::string& target, const unsigned char* bytes, unsigned long size)
+{
+    std::string folderPath;
+    std::string name;
+    splitPath(target, folderPath, name);
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    const Descriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder)
+        return false;
+
+    // The target itself is looked at, not what a link there points to: the rename below
+    // replaces a link, it does not write through it.
+    struct stat earlier
+    {
+    };
+    const bool replacing =
+        ::fstatat(folder.get(), name.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(earlier.st_mode);
+
+    std::string temporary;
+    // Until it has the earlier file's bits, a replacement is private to its owner.
+    Descriptor file = createTemporary(folder.get(), replacing ? 0600 : 0666, temporary);
+    if (!file)
+        return false;
+    // Volumes without permission bits (FAT) refuse the change; the file is written anyway.
+    if (replacing)
+        (void)::fchmod(file.get(), earlier.st_mode & 07777);
+    const bool done = writeAll(file.get(), bytes, size) && ::fsync(file.get()) == 0 &&
+                      file.close() &&
+                      ::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) == 0;
+    if (!done) {
+        file.close();
+        ::unlinkat(folder.get(), temporary.c_str(), 0);
+        return false;
+    }
+    // Some file systems cannot sync a folder at all; the rename stands either way.
+    return ::fsync(folder.get()) == 0 || errno == EINVAL || errno == ENOTSUP;
 }
 
 } // namespace

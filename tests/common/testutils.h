@@ -48,6 +48,13 @@ struct ProgramFixture
     ScriptedDialogs& dialogs() { return *started->dialogs; }
 };
 
+// The whole content of a file; empty when it cannot be read.
+QByteArray fileBytes(const QString& path);
+// Writes `bytes` as the file `path`; false when that fails.
+bool writeFileBytes(const QString& path, const QByteArray& bytes);
+// Every name in `folder`, hidden ones and links included, sorted: what a save left there.
+QStringList folderEntries(const QString& folder);
+
 // A photo-like picture: a colour gradient with a mark in its top left corner, saved as
 // `name` in `folder` (format from the extension). Returns the full path.
 QString writePicture(const QString& folder, const QString& name, QSize size,

@@ -17,11 +17,17 @@
 
 namespace kumi {
 
+QSize sheetPixelsSize(const Form2& form2, const ScreenTwips& screen)
+{
+    if (!capturesWholeSheet(screen.width, form2.outerWidthTwips()))
+        return clientCaptureSize(form2.outerWidthTwips(), form2.outerHeightTwips(), screen.scale);
+    return form2.picture1()->size();
+}
+
 QImage sheetPixels(Form2& form2, const ScreenTwips& screen)
 {
+    const QSize size = sheetPixelsSize(form2, screen);
     if (!capturesWholeSheet(screen.width, form2.outerWidthTwips())) {
-        const QSize size =
-            clientCaptureSize(form2.outerWidthTwips(), form2.outerHeightTwips(), screen.scale);
         QImage image(size, QImage::Format_RGB32);
         if (image.isNull())
             return {};
@@ -32,7 +38,7 @@ QImage sheetPixels(Form2& form2, const ScreenTwips& screen)
     }
     // The whole sheet, however wide and tall, at its own size.
     QWidget* sheet = form2.picture1();
-    QImage image(sheet->size(), QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
         return {};
     image.fill(form2.palette().color(QPalette::Window));

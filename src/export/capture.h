@@ -15,6 +15,8 @@ struct ScreenTwips;
 // The window's widgets are painted into the picture, so windows over it do not matter.
 // A null picture when it cannot be made.
 QImage sheetPixels(Form2& form2, const ScreenTwips& screen);
+// The size of that picture, in pixels, known before it is made.
+QSize sheetPixelsSize(const Form2& form2, const ScreenTwips& screen);
 
 // The capture of a save: minimizes the operation and single-picture windows, takes the
 // sheet's pixels into the capture box of Form5 and, after a whole-sheet capture, puts the

@@ -17,19 +17,25 @@ void JpegConverter::setFolder(const QString& folder)
     m_library.reset();
 }
 
+bool JpegConverter::load()
+{
+    if (m_routine)
+        return true;
+    auto library = std::make_unique<QLibrary>(QDir(m_folder).filePath(QStringLiteral("SaveJPG")));
+    if (!library->load())
+        return false;
+    m_routine = reinterpret_cast<Routine>(library->resolve("SavetoJPEG"));
+    if (!m_routine)
+        return false;
+    m_library = std::move(library);
+    return true;
+}
+
 std::optional<short> JpegConverter::savetoJpeg(const QString& source, const QString& target,
                                                unsigned char quality, short flag)
 {
-    if (!m_routine) {
-        auto library =
-            std::make_unique<QLibrary>(QDir(m_folder).filePath(QStringLiteral("SaveJPG")));
-        if (!library->load())
-            return std::nullopt;
-        m_routine = reinterpret_cast<Routine>(library->resolve("SavetoJPEG"));
-        if (!m_routine)
-            return std::nullopt;
-        m_library = std::move(library);
-    }
+    if (!load())
+        return std::nullopt;
     // File names travel as the file system's bytes.
     return m_routine(QFile::encodeName(source).constData(), QFile::encodeName(target).constData(),
                      quality, flag);

@@ -21,6 +21,9 @@ public:
     // Looks in `folder` from the next call on.
     void setFolder(const QString& folder);
 
+    // Loads the library and finds its routine, unless done before. False when it cannot.
+    bool load();
+
     // Converts the BMP file `source` into the JPEG file `target` at `quality` percent.
     // The routine's result (0: written), or nullopt when the library cannot be loaded or
     // has no such routine.

@@ -3,8 +3,23 @@
 #include "toolkit/value.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <unistd.h>
 
 namespace kumi {
+
+namespace {
+
+// The suffix of the temporary file that QSaveFile writes beside the target: a dot and six
+// letters.
+constexpr qsizetype saveFileSuffixLength = 7;
+// The longest name FAT, exFAT and NTFS keep, in UTF-16 units.
+constexpr qsizetype longestPortableName = 255;
+
+} // namespace
 
 QString nameBeforeFirstDot(const QString& fileName)
 {
@@ -16,7 +31,47 @@ bool isPlainSaveName(const QString& typed)
 {
     if (typed == QLatin1String(".") || typed == QLatin1String(".."))
         return false;
-    return !typed.contains(QLatin1Char('/')) && !typed.contains(QDir::separator());
+    if (typed.contains(QLatin1Char('/')) || typed.contains(QDir::separator()))
+        return false;
+    for (const QChar c : typed) {
+        if (c.isNull() || c.category() == QChar::Other_Control)
+            return false;
+    }
+    // A name the file system's encoding cannot carry would be written as another name.
+    return QFile::decodeName(QFile::encodeName(typed)) == typed;
+}
+
+bool fitsNameLimit(const QString& typed, const QStringList& extensions, qint64 maxBytes)
+{
+    for (const QString& extension : extensions) {
+        const QString name = typed + extension;
+        if (name.size() + saveFileSuffixLength > longestPortableName ||
+            QFile::encodeName(name).size() + saveFileSuffixLength > maxBytes)
+            return false;
+    }
+    return true;
+}
+
+qint64 nameLimitOf(const QString& folder)
+{
+    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return limit > 0 ? limit : longestPortableName;
+}
+
+QStringList unlistedExistingNames(const QStringList& entries, const QString& folder,
+                                  const QString& typed, const QStringList& extensions)
+{
+    QStringList names;
+    for (const QString& extension : extensions) {
+        const QString name = typed + extension;
+        if (entries.contains(name))
+            continue;
+        // A link counts as there even when what it points to is not.
+        const QFileInfo info(savePath(folder, name));
+        if (info.isSymLink() || (info.exists() && !info.isDir()))
+            names.append(name);
+    }
+    return names;
 }
 
 QStringList matchingEntries(const QStringList& entries, const QString& typed,
@@ -57,7 +112,7 @@ QString jpegPathFor(const QString& bmpPath)
 std::optional<std::int16_t> compressionPercent(const QString& text)
 {
     const std::optional<double> number = parseNumber(text);
-    if (!number)
+    if (!number || std::floor(*number) != *number)
         return std::nullopt;
     return toInt16(*number);
 }
@@ -67,6 +122,11 @@ std::optional<unsigned char> qualityByte(int percent)
     if (percent < 0 || percent > 255)
         return std::nullopt;
     return static_cast<unsigned char>(percent);
+}
+
+bool fitsJpeg(QSize pixels)
+{
+    return pixels.width() <= jpegMaxSide && pixels.height() <= jpegMaxSide;
 }
 
 QSize clientCaptureSize(double outerWidth, double outerHeight, TwipsScale scale)

@@ -15,14 +15,31 @@ namespace kumi {
 // and without, its first "." ("photo.2004.jpg" gives "photo").
 QString nameBeforeFirstDot(const QString& fileName);
 
-// A typed save name stays inside the chosen folder: it holds no path separator and is
-// neither "." nor "..".
+// A typed save name that can only be what the user meant: it stays inside the chosen
+// folder (no path separator, neither "." nor ".."), holds no control character (a pasted
+// NUL would cut the name short on disk) and nothing the file system's names cannot carry.
 bool isPlainSaveName(const QString& typed);
+
+// Whether every name a save of `typed` writes fits the volume: the typed name with each of
+// `extensions` and the suffix of the temporary file written beside it, at most `maxBytes`
+// bytes on disk and 255 UTF-16 units (the longest name FAT, exFAT and NTFS keep).
+bool fitsNameLimit(const QString& typed, const QStringList& extensions, qint64 maxBytes);
+
+// The longest file name, in bytes, that the volume holding `folder` takes (255 when it
+// does not tell).
+qint64 nameLimitOf(const QString& folder);
 
 // The entries that equal the typed name followed by one of the extensions, compared
 // exactly (upper and lower case distinct), in list order.
 QStringList matchingEntries(const QStringList& entries, const QString& typed,
                             const QStringList& extensions);
+
+// The names of the files a save writes (the typed name with each extension) that already
+// lie in `folder` without a list entry of exactly that name: in another case on a volume
+// that compares names without regard to case, hidden, or not a picture file for the list.
+// A folder of that name is left out: nothing can replace it.
+QStringList unlistedExistingNames(const QStringList& entries, const QString& folder,
+                                  const QString& typed, const QStringList& extensions);
 
 // The save folder as the save keeps it: a drive root such as "D:\" cut to "D:", so that
 // the save path gets one separator.
@@ -34,12 +51,17 @@ QString savePath(const QString& folder, const QString& fileName);
 // The JPEG path of a save: the BMP path without its last three characters, then "jpg".
 QString jpegPathFor(const QString& bmpPath);
 
-// The compression text of the save dialog as a whole percentage (a fraction rounds, halves
-// to even); nullopt when it is no number or lies outside the 16-bit range.
+// The compression text of the save dialog as a percentage; nullopt when it is not a whole
+// number (surrounding spaces and a sign allowed) or lies outside the 16-bit range.
 std::optional<std::int16_t> compressionPercent(const QString& text);
 
 // The quality handed to the converter as one byte; nullopt outside 0 to 255.
 std::optional<unsigned char> qualityByte(int percent);
+
+// The largest sheet, in pixels each way, that the converter can make a JPEG of: the JPEG
+// format stops at 65,535 and the encoder a little before.
+constexpr int jpegMaxSide = 65500;
+bool fitsJpeg(QSize pixels);
 
 // The capture of a sheet window narrower than the screen: its client area,
 // (outer width / twips per pixel - 7) x (outer height / twips per pixel - 30) pixels,

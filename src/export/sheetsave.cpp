@@ -10,6 +10,7 @@
 #include "toolkit/events.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
+#include "toolkit/screen.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +27,17 @@ namespace {
 const QString messageTitle = QStringLiteral("メッセージ");
 const QString cancelledText = QStringLiteral("保存を取止めます。");
 const QString invalidText = QStringLiteral("保存フィルの指定が不正です。保存を中止します。");
+
+QString tooLargeForJpegText(QSize size)
+{
+    return QStringLiteral(
+               "組写真の画像（幅 %1 × 高さ %2 ピクセル）は，JPG形式の上限（65535ピクセル）を"
+               "超えるため，JPG形式では保存できません（変換できるのは縦横とも%3ピクセ"
+               "ルまでです）。「保存（組写真Bmp形式）」で保存してください。")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(jpegMaxSide);
+}
 
 bool writeBmp(const QImage& image, const QString& path)
 {
@@ -82,14 +94,21 @@ bool SheetSave::asksavename(const QStringList& extensions, const QString& questi
             m_program.dialogs().messageBox(cancelledText, MessageButtons::Ok, messageTitle);
             return false;
         }
-        // A name with a separator in it would write outside the chosen folder.
-        if (!isPlainSaveName(typed)) {
+        // A name that would leave the chosen folder, could not be written as typed or
+        // would be cut short by the volume is refused before anything is written.
+        if (!isPlainSaveName(typed) ||
+            !fitsNameLimit(typed, extensions, nameLimitOf(state.savefolder))) {
             showFailure();
             return false;
         }
+        // Each list entry of the name asks, and so does every file of the save that is
+        // there without such an entry, so that nothing is replaced without a question.
+        const QStringList entries = dialog->fileEntries();
+        const QStringList replaced =
+            matchingEntries(entries, typed, extensions) +
+            unlistedExistingNames(entries, state.savefolder, typed, extensions);
         bool declined = false;
-        const QStringList matches = matchingEntries(dialog->fileEntries(), typed, extensions);
-        for (qsizetype k = 0; k < matches.size() && !declined; ++k) {
+        for (qsizetype k = 0; k < replaced.size() && !declined; ++k) {
             declined = m_program.dialogs().messageBox(question, MessageButtons::OkCancel,
                                                       QStringLiteral("確認")) != answerOk;
         }
@@ -98,12 +117,18 @@ bool SheetSave::asksavename(const QStringList& extensions, const QString& questi
     }
 }
 
-std::optional<QString> SheetSave::captureIntoBmp()
+std::optional<QString> SheetSave::captureIntoBmp(const std::function<bool()>& readyToWrite)
 {
     const SharedState& state = m_program.state();
     m_program.form2().bringToFront();
     const QString path = savePath(state.savefolder, state.fname);
-    if (!QFileInfo(state.savefolder).isDir() || !capturesheet(m_program)) {
+    if (!QFileInfo(state.savefolder).isDir()) {
+        showFailure();
+        return std::nullopt;
+    }
+    if (readyToWrite && !readyToWrite())
+        return std::nullopt;
+    if (!capturesheet(m_program)) {
         showFailure();
         return std::nullopt;
     }
@@ -158,15 +183,27 @@ void SheetSave::savejpg()
             {QStringLiteral(".bmp"), QStringLiteral(".jpg")},
             QStringLiteral("すでにBMP形式かJPG形式で同じ名前があります。上書きしますか。")))
         return;
-    const std::optional<QString> bmpPath = captureIntoBmp();
+    // Everything the conversion needs is checked before the temporary BMP file is written:
+    // a percentage of one byte, a converter that loads, a sheet a JPEG can hold.
+    const std::optional<unsigned char> quality = qualityByte(state.jpgrate);
+    const auto readyToConvert = [this, &quality] {
+        if (!quality || !m_converter.load()) {
+            showFailure();
+            return false;
+        }
+        const QSize size = sheetPixelsSize(m_program.form2(), screenTwips());
+        if (!fitsJpeg(size)) {
+            m_program.dialogs().messageBox(tooLargeForJpegText(size), MessageButtons::Ok,
+                                           messageTitle);
+            return false;
+        }
+        return true;
+    };
+    const std::optional<QString> bmpPath = captureIntoBmp(readyToConvert);
     if (!bmpPath)
         return;
     const QString jpegPath = jpegPathFor(*bmpPath);
-    // A percentage that is not one byte, or a converter that cannot be loaded, stops the
-    // save with the BMP file left in place.
-    const std::optional<unsigned char> quality = qualityByte(state.jpgrate);
-    const std::optional<short> result =
-        quality ? m_converter.savetoJpeg(*bmpPath, jpegPath, *quality) : std::nullopt;
+    const std::optional<short> result = m_converter.savetoJpeg(*bmpPath, jpegPath, *quality);
     if (!result) {
         showFailure();
         return;

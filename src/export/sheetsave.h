@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace kumi {
@@ -38,8 +39,10 @@ public:
 
 private:
     // The steps the two saves share after the name: the folder test, the capture and the
-    // BMP file. The BMP path, or nullopt after the failure message.
-    std::optional<QString> captureIntoBmp();
+    // BMP file. `readyToWrite`, when given, runs after the folder test and may stop the
+    // save (after its own message) before anything is captured or written. The BMP path,
+    // or nullopt after the failure message.
+    std::optional<QString> captureIntoBmp(const std::function<bool()>& readyToWrite = {});
     void showFailure();
 
     Program& m_program;

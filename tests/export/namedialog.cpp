@@ -4,6 +4,7 @@
 #include "toolkit/label.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -31,6 +32,19 @@ NameDialogScript::Step NameDialogScript::typeName(const QString& name, const QSt
         if (!compression.isEmpty())
             dialog.combo1()->setEditText(compression);
         QTest::mouseClick(dialog.command1(), Qt::LeftButton);
+    };
+}
+
+NameDialogScript::Step NameDialogScript::pasteName(const QString& name)
+{
+    return [name](Form8& dialog) {
+        QGuiApplication::clipboard()->setText(name);
+        const auto centre = [&dialog](const QWidget* control) {
+            return control->mapTo(&dialog, control->rect().center());
+        };
+        QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, centre(dialog.text1()));
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_V, Qt::ControlModifier);
+        QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, centre(dialog.command1()));
     };
 }
 

@@ -25,6 +25,9 @@ public:
     // Types `name` into the name box (leaving the compression at `compression` unless
     // empty) and presses OK.
     static Step typeName(const QString& name, const QString& compression = {});
+    // Pastes `name` into the name box from the clipboard, as a user brings in a name
+    // copied from elsewhere, and presses OK; the mouse and keys go through the window.
+    static Step pasteName(const QString& name);
     // Closes the dialog with its close box.
     static Step closeDialog();
 

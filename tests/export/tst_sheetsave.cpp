@@ -1,6 +1,7 @@
 #include "app/form1.h"
 #include "browse/filelist.h"
 #include "export/form8.h"
+#include "export/savenames.h"
 #include "export/sheetsave.h"
 #include "jpegtables.h"
 #include "namedialog.h"
@@ -11,6 +12,7 @@
 #include "toolkit/label.h"
 #include "toolkit/screen.h"
 #include "viewer/form3.h"
+#include "volumes.h"
 
 #include <QAction>
 #include <QDir>
@@ -45,17 +47,6 @@ QImage solid(QSize size, QColor colour)
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     return image;
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // A started program whose sheet window shows one picture of a known colour, and a folder
@@ -110,13 +101,6 @@ struct SavingProgram
     }
 };
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 } // namespace
 
 class TestSheetSave : public QObject
@@ -137,6 +121,14 @@ private slots:
     void failedWritesSayTheSaveStopped();
     void failedConversionsLeaveTheBmp_data();
     void failedConversionsLeaveTheBmp();
+    void jpegSaveChecksBeforeWritingAnything_data();
+    void jpegSaveChecksBeforeWritingAnything();
+    void filesOfTheNameAskEvenWithoutAnEntry_data();
+    void filesOfTheNameAskEvenWithoutAnEntry();
+    void aFullVolumeKeepsTheEarlierFile_data();
+    void aFullVolumeKeepsTheEarlierFile();
+    void theLongestNameTheVolumeTakesIsSaved_data();
+    void theLongestNameTheVolumeTakesIsSaved();
     void listClickPutsTheNameUpToTheFirstDot();
 };
 
@@ -235,8 +227,8 @@ void TestSheetSave::jpegAtTheChosenQualityReplacesTheBmp()
 
     QCOMPARE(p.boxes().boxes.first().title, QStringLiteral("JPG形式保存について"));
     QCOMPARE(p.lastBox(), jpgDone);
-    QCOMPARE(entries(p.folder.path()), QStringList{QStringLiteral("gazou5.jpg")});
-    const QByteArray jpeg = contents(p.path(QStringLiteral("gazou5.jpg")));
+    QCOMPARE(test::folderEntries(p.folder.path()), QStringList{QStringLiteral("gazou5.jpg")});
+    const QByteArray jpeg = test::fileBytes(p.path(QStringLiteral("gazou5.jpg")));
     QCOMPARE(test::luminanceTable(jpeg), test::expectedLuminanceTable(quality));
     const QImage decoded = QImage::fromData(jpeg, "JPEG");
     QCOMPARE(decoded.size(), form2.size());
@@ -279,14 +271,14 @@ void TestSheetSave::overwriteQuestionPerMatchingEntry()
     QHash<QString, QByteArray> before;
     for (const QString& name : present) {
         before[name] = "earlier " + name.toLatin1();
-        writeFile(p.path(name), before[name]);
+        QVERIFY(test::writeFileBytes(p.path(name), before[name]));
     }
 
     p.save(item.toLatin1().constData(), {NameDialogScript::typeName(typed)});
 
     const QString question = item == QLatin1String("albumsave1") ? bmpQuestion : jpgQuestion;
     QCOMPARE(p.boxTexts(QStringLiteral("確認")), QStringList(questions, question));
-    QCOMPARE(entries(p.folder.path()), after);
+    QCOMPARE(test::folderEntries(p.folder.path()), after);
     // The saved name holds the sheet; other names stay as they were.
     const QString written = typed + (item == QLatin1String("albumsave1") ? QStringLiteral(".bmp")
                                                                          : QStringLiteral(".jpg"));
@@ -295,7 +287,7 @@ void TestSheetSave::overwriteQuestionPerMatchingEntry()
         if (name == written)
             QCOMPARE(QImage(p.path(name)).size(), p.program().form2().size());
         else
-            QCOMPARE(contents(p.path(name)), before[name]);
+            QCOMPARE(test::fileBytes(p.path(name)), before[name]);
     }
 }
 
@@ -310,8 +302,8 @@ void TestSheetSave::cancelShowsTheDialogAgainFreshlyLoaded()
 {
     QFETCH(QString, secondName);
     SavingProgram p;
-    const QByteArray earlier =
-        contents(test::writePicture(p.folder.path(), QStringLiteral("gazou7.bmp"), QSize(10, 10)));
+    const QByteArray earlier = test::fileBytes(
+        test::writePicture(p.folder.path(), QStringLiteral("gazou7.bmp"), QSize(10, 10)));
     p.boxes().answers = {answerOk, answerCancel};
 
     p.save("albumsave1",
@@ -324,13 +316,13 @@ void TestSheetSave::cancelShowsTheDialogAgainFreshlyLoaded()
     QCOMPARE(p.dialog.opened[1].compression, QStringLiteral("80"));
     QCOMPARE(p.dialog.opened[1].entries, QStringList{QStringLiteral("gazou7.bmp")});
     QCOMPARE(p.boxTexts(QStringLiteral("確認")), QStringList{bmpQuestion});
-    QCOMPARE(contents(p.path(QStringLiteral("gazou7.bmp"))), earlier);
+    QCOMPARE(test::fileBytes(p.path(QStringLiteral("gazou7.bmp"))), earlier);
     if (secondName.isEmpty()) {
         QCOMPARE(p.boxes().boxes.size(), 2); // the opening message and the question only
-        QCOMPARE(entries(p.folder.path()), QStringList{QStringLiteral("gazou7.bmp")});
+        QCOMPARE(test::folderEntries(p.folder.path()), QStringList{QStringLiteral("gazou7.bmp")});
         QCOMPARE(p.program().state().saveabort, std::int16_t(0));
     } else {
-        QCOMPARE(entries(p.folder.path()),
+        QCOMPARE(test::folderEntries(p.folder.path()),
                  (QStringList{QStringLiteral("gazou7.bmp"), QStringLiteral("gazou8.bmp")}));
         QCOMPARE(p.lastBox(),
                  QDir::toNativeSeparators(p.path(QStringLiteral("gazou8.bmp"))) + bmpDone);
@@ -343,27 +335,47 @@ void TestSheetSave::abandonedSavesWriteNothing_data()
     QTest::addColumn<QString>("chosen");  // "-": the folder dialog is cancelled; empty: the folder
     QTest::addColumn<QString>("typed");   // "-": the name dialog is closed
     QTest::addColumn<QString>("message"); // empty: none after the opening message
+    QTest::addColumn<bool>("pasted");     // the name comes from the clipboard
     QTest::newRow("folder dialog cancelled") << "albumsave1"
                                              << "-"
-                                             << "gazou7" << cancelledText;
+                                             << "gazou7" << cancelledText << false;
     QTest::newRow("empty name") << "albumsave1"
                                 << ""
-                                << "" << cancelledText;
+                                << "" << cancelledText << false;
     QTest::newRow("name dialog closed") << "savejpg11"
                                         << ""
-                                        << "-" << QString();
+                                        << "-" << QString() << false;
     QTest::newRow("name with a separator") << "albumsave1"
                                            << ""
-                                           << "sub/gazou7" << invalidText;
+                                           << "sub/gazou7" << invalidText << false;
     QTest::newRow("name leading out of the folder") << "savejpg11"
                                                     << ""
-                                                    << "../gazou5" << invalidText;
+                                                    << "../gazou5" << invalidText << false;
     QTest::newRow("name \"..\"") << "albumsave1"
                                  << ""
-                                 << ".." << invalidText;
+                                 << ".." << invalidText << false;
     QTest::newRow("folder not found") << "albumsave1"
                                       << "missing"
-                                      << "gazou7" << invalidText;
+                                      << "gazou7" << invalidText << false;
+    // A name copied from elsewhere can bring what no key types.
+    QTest::newRow("pasted NUL") << "albumsave1"
+                                << ""
+                                << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b"))
+                                << invalidText << true;
+    QTest::newRow("pasted line feed") << "savejpg11"
+                                      << ""
+                                      << "gazou5\n"
+                                      << invalidText << true;
+    QTest::newRow("pasted tab") << "albumsave1"
+                                << ""
+                                << "gazou\t7" << invalidText << true;
+    // With ".bmp" and the temporary file's suffix, 245 letters pass 255 bytes.
+    QTest::newRow("name too long for the volume")
+        << "albumsave1"
+        << "" << QString(245, u'a') << invalidText << true;
+    QTest::newRow("name too long for the JPEG save's temporary BMP")
+        << "savejpg11"
+        << "" << QString(250, u'a') << invalidText << true;
 }
 
 void TestSheetSave::abandonedSavesWriteNothing()
@@ -372,6 +384,7 @@ void TestSheetSave::abandonedSavesWriteNothing()
     QFETCH(QString, chosen);
     QFETCH(QString, typed);
     QFETCH(QString, message);
+    QFETCH(bool, pasted);
     SavingProgram p;
     // The save folder lies inside the temporary folder, so that a name leading out of it
     // would show there.
@@ -380,7 +393,8 @@ void TestSheetSave::abandonedSavesWriteNothing()
 
     const NameDialogScript::Step step = typed == QLatin1String("-")
                                             ? NameDialogScript::closeDialog()
-                                            : NameDialogScript::typeName(typed);
+                                        : pasted ? NameDialogScript::pasteName(typed)
+                                                 : NameDialogScript::typeName(typed);
     if (chosen == QLatin1String("-")) {
         p.dialog.steps = {step};
         p.program().form1().menuItem(item)->trigger();
@@ -396,9 +410,9 @@ void TestSheetSave::abandonedSavesWriteNothing()
         QCOMPARE(p.lastBox(), message);
         QCOMPARE(p.boxes().boxes.last().title, QStringLiteral("メッセージ"));
     }
-    QCOMPARE(entries(p.folder.path()), QStringList{QStringLiteral("inner")});
-    QCOMPARE(entries(inner), QStringList{QStringLiteral("sub")});
-    QVERIFY(entries(QDir(inner).filePath(QStringLiteral("sub"))).isEmpty());
+    QCOMPARE(test::folderEntries(p.folder.path()), QStringList{QStringLiteral("inner")});
+    QCOMPARE(test::folderEntries(inner), QStringList{QStringLiteral("sub")});
+    QVERIFY(test::folderEntries(QDir(inner).filePath(QStringLiteral("sub"))).isEmpty());
     QCOMPARE(p.program().state().saveabort, std::int16_t(0));
 }
 
@@ -423,43 +437,219 @@ void TestSheetSave::failedWritesSayTheSaveStopped()
     QCOMPARE(p.boxTexts(QStringLiteral("確認")), QStringList());
     QCOMPARE(p.lastBox(), invalidText);
     QVERIFY(QFileInfo(p.path(QStringLiteral("gazou7.bmp"))).isDir());
-    QCOMPARE(entries(p.folder.path()), QStringList{QStringLiteral("gazou7.bmp")});
+    QCOMPARE(test::folderEntries(p.folder.path()), QStringList{QStringLiteral("gazou7.bmp")});
     QVERIFY(!QFileInfo(QDir(target).filePath(QStringLiteral("gazou7.bmp"))).isFile());
 }
 
 void TestSheetSave::failedConversionsLeaveTheBmp_data()
 {
-    QTest::addColumn<QString>("compression");
-    QTest::addColumn<bool>("converterPresent");
-    QTest::addColumn<bool>("targetIsFolder");
     QTest::addColumn<QString>("message");
-    QTest::newRow("converter library missing") << "80" << false << false << invalidText;
-    QTest::newRow("quality beyond one byte") << "256" << true << false << invalidText;
-    QTest::newRow("compression no number") << "abc" << true << false << invalidText;
-    QTest::newRow("conversion fails")
-        << "80" << true << true << QStringLiteral("エラーが発生しました。");
+    QTest::newRow("conversion fails") << QStringLiteral("エラーが発生しました。");
 }
 
 void TestSheetSave::failedConversionsLeaveTheBmp()
 {
+    QFETCH(QString, message);
+    SavingProgram p;
+    // The converter cannot replace a folder.
+    QVERIFY(QDir(p.folder.path()).mkdir(QStringLiteral("gazou5.jpg")));
+
+    p.save("savejpg11", {NameDialogScript::typeName(QStringLiteral("gazou5"))});
+
+    QCOMPARE(p.lastBox(), message);
+    QCOMPARE(QImage(p.path(QStringLiteral("gazou5.bmp")), "BMP").size(),
+             p.program().form2().size());
+    QVERIFY(QFileInfo(p.path(QStringLiteral("gazou5.jpg"))).isDir());
+    QCOMPARE(test::folderEntries(p.folder.path()),
+             (QStringList{QStringLiteral("gazou5.bmp"), QStringLiteral("gazou5.jpg")}));
+}
+
+void TestSheetSave::jpegSaveChecksBeforeWritingAnything_data()
+{
+    QTest::addColumn<QString>("compression");
+    QTest::addColumn<bool>("converterPresent");
+    QTest::addColumn<QSize>("sheetPixels"); // empty: as start-up made it, in a narrow window
+    QTest::addColumn<QString>("message");
+    const QSize asMade;
+    QTest::newRow("converter library missing") << "80" << false << asMade << invalidText;
+    QTest::newRow("quality beyond one byte") << "256" << true << asMade << invalidText;
+    QTest::newRow("compression no number") << "abc" << true << asMade << invalidText;
+    QTest::newRow("compression a fraction") << "80.5" << true << asMade << invalidText;
+    QTest::newRow("sheet taller than a JPEG can be")
+        << "80" << true << QSize(1017, 65501)
+        << QStringLiteral("JPG形式の上限（65535ピクセル）を超えるため");
+    QTest::newRow("sheet wider than a JPEG can be")
+        << "80" << true << QSize(65536, 700)
+        << QStringLiteral("JPG形式の上限（65535ピクセル）を超えるため");
+}
+
+void TestSheetSave::jpegSaveChecksBeforeWritingAnything()
+{
     QFETCH(QString, compression);
     QFETCH(bool, converterPresent);
-    QFETCH(bool, targetIsFolder);
+    QFETCH(QSize, sheetPixels);
     QFETCH(QString, message);
     SavingProgram p;
     QTemporaryDir empty;
     if (!converterPresent)
         SheetSave::of(p.program())->converter().setFolder(empty.path());
-    if (targetIsFolder)
-        QVERIFY(QDir(p.folder.path()).mkdir(QStringLiteral("gazou5.jpg")));
+    if (sheetPixels.isValid()) {
+        // A window as wide as the screen saves the whole sheet.
+        p.program().form2().setOuterTwips(screenTwips().width, 8010);
+        p.program().form2().picture1()->resize(sheetPixels);
+    }
+    const QByteArray earlier = test::fileBytes(
+        test::writePicture(p.folder.path(), QStringLiteral("gazou5.jpg"), QSize(30, 20)));
 
     p.save("savejpg11", {NameDialogScript::typeName(QStringLiteral("gazou5"), compression)});
 
-    QCOMPARE(p.lastBox(), message);
-    QCOMPARE(QImage(p.path(QStringLiteral("gazou5.bmp")), "BMP").size(),
-             p.program().form2().size());
-    QCOMPARE(QFileInfo(p.path(QStringLiteral("gazou5.jpg"))).isDir(), targetIsFolder);
-    QCOMPARE(entries(p.folder.path()).size(), targetIsFolder ? 2 : 1);
+    // The earlier file was agreed to be replaced, but nothing was written at all.
+    QCOMPARE(p.boxTexts(QStringLiteral("確認")), QStringList{jpgQuestion});
+    QVERIFY2(p.lastBox().contains(message), qPrintable(p.lastBox()));
+    QCOMPARE(p.boxes().boxes.last().title, QStringLiteral("メッセージ"));
+    if (!sheetPixels.isValid()) {
+        QCOMPARE(p.lastBox(), invalidText);
+    } else {
+        // The message tells the sheet's size and the way that does save it.
+        QVERIFY(p.lastBox().contains(
+            QStringLiteral("%1 × 高さ %2").arg(sheetPixels.width()).arg(sheetPixels.height())));
+        QVERIFY(p.lastBox().contains(QStringLiteral("「保存（組写真Bmp形式）」")));
+    }
+    QCOMPARE(test::folderEntries(p.folder.path()), QStringList{QStringLiteral("gazou5.jpg")});
+    QCOMPARE(test::fileBytes(p.path(QStringLiteral("gazou5.jpg"))), earlier);
+    QVERIFY(p.program().form1().windowStateClassic() != stateMinimized);
+}
+
+void TestSheetSave::filesOfTheNameAskEvenWithoutAnEntry_data()
+{
+    QTest::addColumn<bool>("onFat"); // else an ordinary folder
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("present"); // the earlier file
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted"); // OK to the question; else Cancel, then closing
+    QTest::addColumn<QString>("saved"); // the saved file's name, compared without case
+    QTest::newRow("FAT: BMP save beside GAZOU7.BMP, cancelled") << true << "albumsave1"
+                                                                << "GAZOU7.BMP"
+                                                                << "gazou7" << false << "";
+    QTest::newRow("FAT: BMP save beside GAZOU7.BMP, accepted") << true << "albumsave1"
+                                                               << "GAZOU7.BMP"
+                                                               << "gazou7" << true << "gazou7.bmp";
+    QTest::newRow("FAT: JPEG save beside GAZOU5.BMP, cancelled") << true << "savejpg11"
+                                                                 << "GAZOU5.BMP"
+                                                                 << "gazou5" << false << "";
+    QTest::newRow("FAT: JPEG save beside GAZOU5.BMP, accepted") << true << "savejpg11"
+                                                                << "GAZOU5.BMP"
+                                                                << "gazou5" << true << "gazou5.jpg";
+    QTest::newRow("FAT: JPEG save beside Gazou5.Jpg, cancelled") << true << "savejpg11"
+                                                                 << "Gazou5.Jpg"
+                                                                 << "gazou5" << false << "";
+    QTest::newRow("hidden name, BMP save, cancelled") << false << "albumsave1"
+                                                      << ".gazou7.bmp"
+                                                      << ".gazou7" << false << "";
+    QTest::newRow("hidden temporary BMP of the JPEG save, cancelled") << false << "savejpg11"
+                                                                      << ".gazou5.bmp"
+                                                                      << ".gazou5" << false << "";
+    QTest::newRow("hidden name, JPEG save, accepted") << false << "savejpg11"
+                                                      << ".gazou5.jpg"
+                                                      << ".gazou5" << true << ".gazou5.jpg";
+}
+
+void TestSheetSave::filesOfTheNameAskEvenWithoutAnEntry()
+{
+    QFETCH(bool, onFat);
+    QFETCH(QString, item);
+    QFETCH(QString, present);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QFETCH(QString, saved);
+    std::unique_ptr<test::MountedVolume> fat;
+    if (onFat) {
+        fat = test::MountedVolume::caseInsensitiveFat();
+        if (!fat->mounted())
+            QSKIP(qPrintable(fat->skipReason()));
+    }
+    SavingProgram p;
+    const QString folder = onFat ? fat->path() : p.folder.path();
+    const QByteArray earlier =
+        test::fileBytes(test::writePicture(folder, present, QSize(30, 20), QColor(10, 200, 10)));
+    QVERIFY(!earlier.isEmpty());
+    p.boxes().answers = {answerOk, accepted ? answerOk : answerCancel};
+
+    p.save(item.toLatin1().constData(),
+           {NameDialogScript::typeName(typed), NameDialogScript::closeDialog()}, folder);
+
+    const QString question = item == QLatin1String("albumsave1") ? bmpQuestion : jpgQuestion;
+    QCOMPARE(p.boxTexts(QStringLiteral("確認")), QStringList{question});
+    const QStringList after = test::folderEntries(folder);
+    if (!accepted) {
+        // The dialog came again and was closed: nothing written, the file byte for byte.
+        QCOMPARE(p.dialog.opened.size(), 2);
+        QCOMPARE(after, QStringList{present});
+        QCOMPARE(test::fileBytes(QDir(folder).filePath(present)), earlier);
+        return;
+    }
+    // The one file of the name now holds the sheet; the JPEG save's BMP is gone.
+    QCOMPARE(after.size(), 1);
+    QCOMPARE(after[0].toLower(), saved.toLower());
+    QCOMPARE(QImage(QDir(folder).filePath(after[0])).size(), p.program().form2().size());
+}
+
+void TestSheetSave::aFullVolumeKeepsTheEarlierFile_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("earlierName");
+    QTest::newRow("BMP save") << "albumsave1"
+                              << "gazou7.bmp";
+    QTest::newRow("JPEG save") << "savejpg11"
+                               << "gazou5.jpg";
+}
+
+void TestSheetSave::aFullVolumeKeepsTheEarlierFile()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, earlierName);
+    const auto volume = test::MountedVolume::smallTmpfs(256 * 1024);
+    if (!volume->mounted())
+        QSKIP(qPrintable(volume->skipReason()));
+    SavingProgram p;
+    const QByteArray earlier =
+        test::fileBytes(test::writePicture(volume->path(), earlierName, QSize(64, 48)));
+    test::fillVolume(volume->path());
+    const QStringList before = test::folderEntries(volume->path());
+
+    p.save(item.toLatin1().constData(), {NameDialogScript::typeName(earlierName.chopped(4))},
+           volume->path());
+
+    QCOMPARE(p.boxTexts(QStringLiteral("確認")).size(), 1);
+    QCOMPARE(p.lastBox(), invalidText);
+    QCOMPARE(test::folderEntries(volume->path()), before);
+    QCOMPARE(test::fileBytes(volume->filePath(earlierName)), earlier);
+}
+
+void TestSheetSave::theLongestNameTheVolumeTakesIsSaved_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("extension");
+    // 244 letters, ".bmp" and the temporary file's suffix make 255 bytes.
+    QTest::newRow("BMP save") << "albumsave1"
+                              << ".bmp";
+    QTest::newRow("JPEG save") << "savejpg11"
+                               << ".jpg";
+}
+
+void TestSheetSave::theLongestNameTheVolumeTakesIsSaved()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, extension);
+    SavingProgram p;
+    if (nameLimitOf(p.folder.path()) != 255)
+        QSKIP("the temporary folder's volume does not take names of 255 bytes");
+    const QString typed(244, u'g');
+
+    p.save(item.toLatin1().constData(), {NameDialogScript::pasteName(typed)});
+
+    QCOMPARE(test::folderEntries(p.folder.path()), QStringList{typed + extension});
+    QCOMPARE(QImage(p.path(typed + extension)).size(), p.program().form2().size());
 }
 
 void TestSheetSave::listClickPutsTheNameUpToTheFirstDot()
@@ -467,7 +657,7 @@ void TestSheetSave::listClickPutsTheNameUpToTheFirstDot()
     SavingProgram p;
     test::writePicture(p.folder.path(), QStringLiteral("photo.2004.jpg"), QSize(8, 8));
     test::writePicture(p.folder.path(), QStringLiteral("a.bmp"), QSize(8, 8));
-    writeFile(p.path(QStringLiteral("notes.txt")), "not a picture");
+    QVERIFY(test::writeFileBytes(p.path(QStringLiteral("notes.txt")), "not a picture"));
     QString nameAfterClick;
     const auto clickPhoto = [&nameAfterClick](Form8& dialog) {
         QListWidget* list = dialog.file1();

@@ -112,7 +112,11 @@ QByteArray formatSettings(const LayoutSettings& settings)
     for (int k = 0; k < 5; ++k) {
         if (k > 0)
             line += ',';
-        line += '"' + settings.labels[k] + QByteArray::number(settings.values[k]) + '"';
+        const QByteArray field = settings.labels[k] + QByteArray::number(settings.values[k]);
+        // A quoted field ends at the next quote, so a label holding one goes bare (it was
+        // read from a bare field, which holds no comma or line end and does not start with
+        // a quote).
+        line += settings.labels[k].contains('"') ? field : '"' + field + '"';
     }
     line += "\r\n";
     return line;
@@ -128,10 +132,13 @@ std::optional<LayoutSettings> readSettingsFile(const QString& path)
 
 bool writeSettingsFile(const QString& path, const LayoutSettings& settings)
 {
+    // The file must never hold what its reader refuses: the next start would end on it.
+    const QByteArray bytes = formatSettings(settings);
+    if (parseSettings(bytes) != settings)
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = formatSettings(settings);
     if (file.write(bytes) != bytes.size())
         return false;
     return file.commit();

@@ -31,11 +31,13 @@ std::optional<std::int16_t> settingNumber(const QString& text);
 // double quote runs to the next one. The label part is everything up to and including
 // the first full-width semicolon.
 std::optional<LayoutSettings> parseSettings(const QByteArray& bytes);
-// The one-line form: each field quoted, label then value, comma-separated, CR LF.
+// The one-line form: each field quoted (bare when its label holds a quote), label then
+// value, comma-separated, CR LF.
 QByteArray formatSettings(const LayoutSettings& settings);
 
 std::optional<LayoutSettings> readSettingsFile(const QString& path);
-// Writes through a temporary file, so a failed write leaves the old file whole.
+// Writes through a temporary file, so a failed write leaves the old file whole. Settings
+// that would not read back as they are (a label no field can hold) are not written: false.
 bool writeSettingsFile(const QString& path, const LayoutSettings& settings);
 
 } // namespace kumi

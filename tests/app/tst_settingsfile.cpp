@@ -1,9 +1,12 @@
 #include "app/settingsfile.h"
 
+#include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace kumi;
 
@@ -29,6 +32,10 @@ private slots:
     void settingNumberRoundsHalvesToEven_data();
     void settingNumberRoundsHalvesToEven();
     void failedWriteLeavesTheOldFileWhole();
+    void labelsWithQuotesReadBackAfterWriting_data();
+    void labelsWithQuotesReadBackAfterWriting();
+    void labelsNoFieldCanHoldAreNeverWritten_data();
+    void labelsNoFieldCanHoldAreNeverWritten();
 };
 
 void TestSettingsFile::parsesFields_data()
@@ -151,6 +158,64 @@ void TestSettingsFile::failedWriteLeavesTheOldFileWhole()
     if (written)
         QSKIP("running as a user who may write into read-only folders");
     QCOMPARE(readSettingsFile(path)->values[0], std::int16_t(720));
+}
+
+void TestSettingsFile::labelsWithQuotesReadBackAfterWriting_data()
+{
+    // A bare field may hold a quote after its first character; a quoted one cannot.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("a quote inside a label, five lines")
+        << cp932("上\"余白；720\r\n横間隔；120\r\n縦間隔；350\r\n見出横；0\r\n見出高；-280\r\n");
+    QTest::newRow("a quote before the semicolon, one line")
+        << cp932("\"上余白；720\",横間隔\"；120,\"縦間隔；350\",0,-280\r\n");
+    QTest::newRow("quotes in every label") << cp932("a\"；1\nb\"\"；2\nc\"d；3\ne\"；4\nf\"；5\n");
+}
+
+void TestSettingsFile::labelsWithQuotesReadBackAfterWriting()
+{
+    QFETCH(QByteArray, bytes);
+    const auto settings = parseSettings(bytes);
+    QVERIFY(settings);
+    QVERIFY(std::any_of(settings->labels.begin(), settings->labels.end(),
+                        [](const QByteArray& label) { return label.contains('"'); }));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bsize01.INI"));
+
+    QVERIFY(writeSettingsFile(path, *settings));
+
+    const auto back = readSettingsFile(path);
+    QVERIFY(back);
+    QCOMPARE(*back, *settings);
+}
+
+void TestSettingsFile::labelsNoFieldCanHoldAreNeverWritten_data()
+{
+    QTest::addColumn<QByteArray>("label");
+    QTest::newRow("a quote and a comma") << cp932("上\"余,白；");
+    QTest::newRow("a quote and a line end") << cp932("上\"余\r\n白；");
+    QTest::newRow("starting with a quote") << cp932("\"上余白；");
+    QTest::newRow("a quote after a leading space") << cp932(" a\"；");
+    QTest::newRow("a second semicolon") << cp932("上余白；；");
+}
+
+void TestSettingsFile::labelsNoFieldCanHoldAreNeverWritten()
+{
+    QFETCH(QByteArray, label);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bsize01.INI"));
+    LayoutSettings old;
+    old.values = {720, 120, 350, 0, -280};
+    QVERIFY(writeSettingsFile(path, old));
+    LayoutSettings changed = old;
+    changed.values[0] = 1500;
+    changed.labels[0] = label;
+
+    QVERIFY(!writeSettingsFile(path, changed));
+
+    // The earlier file stays, and the next start reads it.
+    const auto back = readSettingsFile(path);
+    QVERIFY(back);
+    QCOMPARE(*back, old);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

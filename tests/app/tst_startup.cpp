@@ -64,6 +64,7 @@ private slots:
     void detailDialogKeepsAValueForABadBox_data();
     void detailDialogKeepsAValueForABadBox();
     void saveWritesTheValuesInForceByteForByte();
+    void aLabelWithAQuoteIsSavedSoTheNextStartReadsIt();
     void detailDialogIsDiscardedByItsCloseBox();
     void aFailedSaveSaysSoAndKeepsWhatWasThere();
 };
@@ -322,6 +323,41 @@ void TestStartup::saveWritesTheValuesInForceByteForByte()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), original);
     QVERIFY(started->dialogs->boxes.isEmpty());
+}
+
+void TestStartup::aLabelWithAQuoteIsSavedSoTheNextStartReadsIt()
+{
+    QTemporaryDir dir;
+    // A hand-written file: bare fields, one label with a quote in it.
+    writeFile(
+        dir.filePath(QStringLiteral("bsize01.INI")),
+        cp932("上\"余白；720\r\n横間隔；120\r\n縦間隔；350\r\n見出横；0\r\n見出高；-280\r\n"));
+    auto started = startProgram(dir.path());
+    QVERIFY(started->started);
+    Program& program = *started->program;
+    Form7& form7 = program.form7();
+    const auto click = [&form7](QPushButton* button) {
+        form7.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form7));
+        QTest::mouseClick(form7.windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(&form7, button->rect().center()));
+    };
+    form7.combo(1)->setEditText(QStringLiteral("900"));
+    click(form7Button(program, "Command1"));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    click(form7Button(program, "Command3"));
+    QDir::setCurrent(before);
+    QVERIFY(started->dialogs->boxes.isEmpty());
+    started.reset();
+
+    auto again = startProgram(dir.path());
+    QVERIFY(again->started);
+    QVERIFY(again->dialogs->boxes.isEmpty());
+    const LayoutSettings read = again->program->settingsInForce();
+    QCOMPARE(read.values, (std::array<std::int16_t, 5>{900, 120, 350, 0, -280}));
+    QCOMPARE(read.labels[0], cp932("上\"余白；"));
+    QCOMPARE(read.labels[4], cp932("見出高；"));
 }
 
 void TestStartup::detailDialogIsDiscardedByItsCloseBox()

@@ -139,9 +139,9 @@ bool writeSettingsFile(const QString& path, const LayoutSettings& settings)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    // commit() does not see a failure of the last buffered bytes (a full volume) and would
+    // put a cut file in place: flush first, and without commit the earlier file stays.
+    return file.write(bytes) == bytes.size() && file.flush() && file.commit();
 }
 
 } // namespace kumi

@@ -42,7 +42,10 @@ QString tooLargeForJpegText(QSize size)
 bool writeBmp(const QImage& image, const QString& path)
 {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && image.save(&file, "BMP") && file.commit();
+    // commit() does not see a failure of the last buffered bytes (a full volume) and would
+    // put a cut file in place: flush first, and without commit the earlier file stays.
+    return file.open(QIODevice::WriteOnly) && image.save(&file, "BMP") && file.flush() &&
+           file.commit();
 }
 
 } // namespace

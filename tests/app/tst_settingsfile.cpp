@@ -1,4 +1,6 @@
 #include "app/settingsfile.h"
+#include "testutils.h"
+#include "volumes.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -32,6 +34,7 @@ private slots:
     void settingNumberRoundsHalvesToEven_data();
     void settingNumberRoundsHalvesToEven();
     void failedWriteLeavesTheOldFileWhole();
+    void aFullVolumeLeavesTheOldFileWhole();
     void labelsWithQuotesReadBackAfterWriting_data();
     void labelsWithQuotesReadBackAfterWriting();
     void labelsNoFieldCanHoldAreNeverWritten_data();
@@ -158,6 +161,27 @@ void TestSettingsFile::failedWriteLeavesTheOldFileWhole()
     if (written)
         QSKIP("running as a user who may write into read-only folders");
     QCOMPARE(readSettingsFile(path)->values[0], std::int16_t(720));
+}
+
+void TestSettingsFile::aFullVolumeLeavesTheOldFileWhole()
+{
+    const auto volume = test::MountedVolume::smallTmpfs(64 * 1024);
+    if (!volume->mounted())
+        QSKIP(qPrintable(volume->skipReason()));
+    const QString path = volume->filePath(QStringLiteral("bsize01.INI"));
+    LayoutSettings old;
+    old.values = {720, 120, 350, 0, -280};
+    QVERIFY(writeSettingsFile(path, old));
+    const QByteArray before = test::fileBytes(path);
+    test::fillVolume(volume->path());
+    LayoutSettings changed = old;
+    changed.values[0] = 1500;
+
+    QVERIFY(!writeSettingsFile(path, changed));
+
+    QCOMPARE(test::fileBytes(path), before);
+    QCOMPARE(test::folderEntries(volume->path()),
+             (QStringList{QStringLiteral("bsize01.INI"), QStringLiteral("filler")}));
 }
 
 void TestSettingsFile::labelsWithQuotesReadBackAfterWriting_data()

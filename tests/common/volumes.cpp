@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/mount.h>
@@ -97,7 +98,7 @@ std::unique_ptr<MountedVolume> MountedVolume::caseInsensitiveFat()
     return volume;
 }
 
-void fillVolume(const QString& folder)
+void fillVolume(const QString& folder, qint64 leaveFree)
 {
     QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -108,6 +109,8 @@ void fillVolume(const QString& folder)
     // The last few bytes of a partly filled block.
     while (filler.write("f", 1) == 1) {
     }
+    if (leaveFree > 0)
+        filler.resize(std::max<qint64>(0, filler.size() - leaveFree));
 }
 
 } // namespace kumi::test

@@ -40,7 +40,8 @@ private:
     QString m_skipReason;
 };
 
-// Fills the volume holding `folder` with one file until no byte more fits.
-void fillVolume(const QString& folder);
+// Fills the volume holding `folder` with one file, "filler", until no byte more fits, then
+// gives `leaveFree` bytes back (whole pages of the memory file system give back whole).
+void fillVolume(const QString& folder, qint64 leaveFree = 0);
 
 } // namespace kumi::test

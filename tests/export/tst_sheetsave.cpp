@@ -15,6 +15,7 @@
 #include "volumes.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -598,32 +599,55 @@ void TestSheetSave::aFullVolumeKeepsTheEarlierFile_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("earlierName");
-    QTest::newRow("BMP save") << "albumsave1"
-                              << "gazou7.bmp";
-    QTest::newRow("JPEG save") << "savejpg11"
-                               << "gazou5.jpg";
+    QTest::addColumn<int>("room"); // 0: none; 1: the BMP but its last bytes; 2: the BMP only
+    QTest::newRow("BMP save, no room") << "albumsave1"
+                                       << "gazou7.bmp" << 0;
+    QTest::newRow("BMP save, room for all but the last bytes") << "albumsave1"
+                                                               << "gazou7.bmp" << 1;
+    QTest::newRow("JPEG save, no room") << "savejpg11"
+                                        << "gazou5.jpg" << 0;
+    QTest::newRow("JPEG save, room for all of the BMP but the last bytes") << "savejpg11"
+                                                                           << "gazou5.jpg" << 1;
+    QTest::newRow("JPEG save, room for the BMP but not the JPEG") << "savejpg11"
+                                                                  << "gazou5.jpg" << 2;
 }
 
 void TestSheetSave::aFullVolumeKeepsTheEarlierFile()
 {
     QFETCH(QString, item);
     QFETCH(QString, earlierName);
-    const auto volume = test::MountedVolume::smallTmpfs(256 * 1024);
+    QFETCH(int, room);
+    const auto volume = test::MountedVolume::smallTmpfs(2 * 1024 * 1024);
     if (!volume->mounted())
         QSKIP(qPrintable(volume->skipReason()));
     SavingProgram p;
     const QByteArray earlier =
         test::fileBytes(test::writePicture(volume->path(), earlierName, QSize(64, 48)));
-    test::fillVolume(volume->path());
+    // The size of the sheet's BMP file, and the room it takes in whole pages.
+    QBuffer bmp;
+    QVERIFY(bmp.open(QIODevice::WriteOnly));
+    QVERIFY(QImage(p.program().form2().size(), QImage::Format_RGB32).save(&bmp, "BMP"));
+    const qint64 page = 4096;
+    const qint64 bmpPages = (bmp.size() + page - 1) / page;
+    test::fillVolume(volume->path(), room == 0 ? 0 : (room == 1 ? bmpPages - 1 : bmpPages) * page);
     const QStringList before = test::folderEntries(volume->path());
 
     p.save(item.toLatin1().constData(), {NameDialogScript::typeName(earlierName.chopped(4))},
            volume->path());
 
     QCOMPARE(p.boxTexts(QStringLiteral("確認")).size(), 1);
-    QCOMPARE(p.lastBox(), invalidText);
-    QCOMPARE(test::folderEntries(volume->path()), before);
     QCOMPARE(test::fileBytes(volume->filePath(earlierName)), earlier);
+    if (room < 2) {
+        QCOMPARE(p.lastBox(), invalidText);
+        QCOMPARE(test::folderEntries(volume->path()), before);
+        return;
+    }
+    // The conversion failed: its message, and the whole BMP left in place.
+    QCOMPARE(p.lastBox(), QStringLiteral("エラーが発生しました。"));
+    QCOMPARE(test::folderEntries(volume->path()),
+             (QStringList{"filler", "gazou5.bmp", "gazou5.jpg"}));
+    QCOMPARE(QImage(volume->filePath(QStringLiteral("gazou5.bmp")), "BMP").size(),
+             p.program().form2().size());
 }
 
 void TestSheetSave::theLongestNameTheVolumeTakesIsSaved_data()

@@ -189,7 +189,7 @@ void SheetSave::savejpg()
     // Everything the conversion needs is checked before the temporary BMP file is written:
     // a percentage of one byte, a converter that loads, a sheet a JPEG can hold.
     const std::optional<unsigned char> quality = qualityByte(state.jpgrate);
-    const auto readyToConvert = [this, &quality] {
+    const auto readyToConvert = [this, &quality, &state] {
         if (!quality || !m_converter.load()) {
             showFailure();
             return false;
@@ -198,6 +198,13 @@ void SheetSave::savejpg()
         if (!fitsJpeg(size)) {
             m_program.dialogs().messageBox(tooLargeForJpegText(size), MessageButtons::Ok,
                                            messageTitle);
+            return false;
+        }
+        // The BMP is the save's scratch file, deleted at its end: a link at its name, which
+        // the user agreed to replace, goes, so that what it points to is never written.
+        const QString bmpPath = savePath(state.savefolder, state.fname);
+        if (QFileInfo(bmpPath).isSymLink() && !QFile::remove(bmpPath)) {
+            showFailure();
             return false;
         }
         return true;

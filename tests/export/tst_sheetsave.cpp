@@ -128,6 +128,7 @@ private slots:
     void filesOfTheNameAskEvenWithoutAnEntry();
     void aFullVolumeKeepsTheEarlierFile_data();
     void aFullVolumeKeepsTheEarlierFile();
+    void theJpegSaveNeverWritesThroughALinkAtItsBmpName();
     void theLongestNameTheVolumeTakesIsSaved_data();
     void theLongestNameTheVolumeTakesIsSaved();
     void listClickPutsTheNameUpToTheFirstDot();
@@ -648,6 +649,25 @@ void TestSheetSave::aFullVolumeKeepsTheEarlierFile()
              (QStringList{"filler", "gazou5.bmp", "gazou5.jpg"}));
     QCOMPARE(QImage(volume->filePath(QStringLiteral("gazou5.bmp")), "BMP").size(),
              p.program().form2().size());
+}
+
+void TestSheetSave::theJpegSaveNeverWritesThroughALinkAtItsBmpName()
+{
+    SavingProgram p;
+    QTemporaryDir elsewhere;
+    const QString victim =
+        test::writePicture(elsewhere.path(), QStringLiteral("keep.bmp"), QSize(30, 20));
+    const QByteArray victimBytes = test::fileBytes(victim);
+    QVERIFY(QFile::link(victim, p.path(QStringLiteral("gazou5.bmp"))));
+
+    p.save("savejpg11", {NameDialogScript::typeName(QStringLiteral("gazou5"))});
+
+    // Asked about the name and agreed; the link went with the scratch BMP, the file it
+    // pointed to is as it was.
+    QCOMPARE(p.boxTexts(QStringLiteral("確認")), QStringList{jpgQuestion});
+    QCOMPARE(p.lastBox(), jpgDone);
+    QCOMPARE(test::folderEntries(p.folder.path()), QStringList{QStringLiteral("gazou5.jpg")});
+    QCOMPARE(test::fileBytes(victim), victimBytes);
 }
 
 void TestSheetSave::theLongestNameTheVolumeTakesIsSaved_data()

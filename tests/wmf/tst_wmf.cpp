@@ -81,6 +81,8 @@ private slots:
     void hostile();
     void renderSizeIsCapped_data();
     void renderSizeIsCapped();
+    void hostileWorkIsBounded_data();
+    void hostileWorkIsBounded();
     void projectFiles_data();
     void projectFiles();
     void sharedCorpus_data();
@@ -647,6 +649,58 @@ void TestWmf::renderSizeIsCapped()
         QCOMPARE(image->size(), size);
 }
 
+void TestWmf::hostileWorkIsBounded_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("drawn");
+    // The colour the middle of a drawn picture takes; invalid: not looked at.
+    QTest::addColumn<QColor>("middle");
+
+    // Small files that ask for minutes of drawing or gigabytes (make_hostile.py writes them).
+    // Each is refused before the drawing that passes the work budget, or drawn within it.
+    const QSize slot(320, 240);
+    const QSize viewer(1024, 768);
+    const QColor any;
+    QTest::newRow("random polygons, wide pen, slot") << "random_polygons" << slot << true << any;
+    QTest::newRow("random polygons, wide pen, viewer")
+        << "random_polygons" << viewer << false << any;
+    QTest::newRow("random polygons reaching far outside, slot")
+        << "random_polygons_far" << slot << false << any;
+    QTest::newRow("random polygons reaching far outside, viewer")
+        << "random_polygons_far" << viewer << false << any;
+    QTest::newRow("region of crossing scans, framed and filled, slot")
+        << "region_grid" << slot << false << any;
+    QTest::newRow("region of crossing scans, framed and filled, viewer")
+        << "region_grid" << viewer << false << any;
+    QTest::newRow("turned glyphs three times the picture's height, slot")
+        << "huge_text" << slot << false << any;
+    QTest::newRow("turned glyphs three times the picture's height, viewer")
+        << "huge_text" << viewer << false << any;
+    // Two 64 MB patterns: the second fits only when the first is really gone.
+    QTest::newRow("pattern brush selected, saved and deleted: still held")
+        << "pattern_brush_held" << viewer << true << white;
+    QTest::newRow("pattern brush deleted unused: its memory is back")
+        << "pattern_brush_freed" << viewer << true << QColor(0, 0, 200);
+}
+
+void TestWmf::hostileWorkIsBounded()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    QFETCH(bool, drawn);
+    QFETCH(QColor, middle);
+    QFile in(kumi::test::testData(QStringLiteral("wmf-hostile/%1.wmf").arg(file)));
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    QVERIFY(bytes.size() < 12 * 1024);
+    QVERIFY(wmf::ownSizeHimetric(bytes)); // a well-formed file: only its cost is hostile
+    const std::optional<QImage> image = wmf::render(bytes, size);
+    QCOMPARE(image.has_value(), drawn);
+    if (image && middle.isValid())
+        QCOMPARE(image->pixelColor(size.width() / 2, size.height() / 2), middle);
+}
+
 namespace {
 
 // Reads the placeable header's box and units per inch from a file, as the tests' own check.
@@ -692,9 +746,12 @@ void TestWmf::projectFiles()
         QCOMPARE(wmf::ownSizeHimetric(bytes), box);
     else
         QVERIFY(wmf::ownSizeHimetric(bytes));
-    const std::optional<QImage> image = wmf::render(bytes, QSize(320, 240));
-    QVERIFY(image);
-    QVERIFY(hasInk(*image));
+    // At a slot's size and at the viewer's, well within the work budget.
+    for (const QSize size : {QSize(320, 240), QSize(1024, 768)}) {
+        const std::optional<QImage> image = wmf::render(bytes, size);
+        QVERIFY(image);
+        QVERIFY(hasInk(*image));
+    }
 }
 
 void TestWmf::sharedCorpus_data()
@@ -734,8 +791,10 @@ void TestWmf::sharedCorpus()
                           !expected.contains(QLatin1String("or refused"));
     const bool mustRefuse =
         expected.startsWith(QLatin1String("refused")) && !expected.contains(QLatin1String(" or "));
-    if (mustLoad)
+    if (mustLoad) {
         QVERIFY2(image, "refused a file that must load");
+        QVERIFY2(wmf::render(bytes, QSize(1024, 768)), "refused at the viewer's size");
+    }
     if (mustRefuse)
         QVERIFY2(!image, "loaded a file that must be refused");
 }

@@ -7,7 +7,10 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include "toolkit/jpegmarkers.h"
 #include "toolkit/picture.h"
+
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -59,8 +62,20 @@ void ownSizeFromHeader(benchmark::State& state)
         benchmark::DoNotOptimize(kumi::readPictureHeader(path));
 }
 
+// The pass over a photo's markers that bounds its scans and coefficient memory before libjpeg
+// sees it: part of every JPEG decode.
+void markersBeforeDecoding(benchmark::State& state)
+{
+    QFile file(largePhoto());
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kumi::readJpegCost(bytes));
+}
+
 } // namespace
 
+BENCHMARK(markersBeforeDecoding)->Unit(benchmark::kMicrosecond);
 BENCHMARK(straightToSlotSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(wholeThenScaled)->Unit(benchmark::kMillisecond);
 BENCHMARK(ownSizeFromHeader)->Unit(benchmark::kMicrosecond);

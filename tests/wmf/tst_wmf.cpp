@@ -83,6 +83,8 @@ private slots:
     void renderSizeIsCapped();
     void hostileWorkIsBounded_data();
     void hostileWorkIsBounded();
+    void shapesReachingFarOutsideDrawAsCutAtTheEdge_data();
+    void shapesReachingFarOutsideDrawAsCutAtTheEdge();
     void projectFiles_data();
     void projectFiles();
     void sharedCorpus_data();
@@ -665,10 +667,14 @@ void TestWmf::hostileWorkIsBounded_data()
     QTest::newRow("random polygons, wide pen, slot") << "random_polygons" << slot << true << any;
     QTest::newRow("random polygons, wide pen, viewer")
         << "random_polygons" << viewer << false << any;
+    // Cut at the picture's edge first, they cost what their visible part costs.
     QTest::newRow("random polygons reaching far outside, slot")
-        << "random_polygons_far" << slot << false << any;
+        << "random_polygons_far" << slot << true << any;
     QTest::newRow("random polygons reaching far outside, viewer")
-        << "random_polygons_far" << viewer << false << any;
+        << "random_polygons_far" << viewer << true << any;
+    // Found by the fuzzer: a wide mitred polyline reaching 25000 units out took 1.3 s.
+    QTest::newRow("wide polyline reaching far outside, viewer")
+        << "fuzz_wide_polyline_far" << viewer << true << any;
     QTest::newRow("region of crossing scans, framed and filled, slot")
         << "region_grid" << slot << false << any;
     QTest::newRow("region of crossing scans, framed and filled, viewer")
@@ -724,6 +730,46 @@ bool hasInk(const QImage& image)
 }
 
 } // namespace
+
+void TestWmf::shapesReachingFarOutsideDrawAsCutAtTheEdge_data()
+{
+    QTest::addColumn<QByteArray>("far");
+    QTest::addColumn<QByteArray>("near");
+    // The same shapes, once reaching 32000 units out and once just past the 100-unit picture
+    // (and past the reach of the pen): inside the picture they must draw alike.
+    const auto filled = [](int penWidth, int fill) {
+        return WmfBuilder()
+            .createPen(penWidth ? psSolid : psNull, penWidth, blue)
+            .selectObject(0)
+            .createBrush(bsSolid, red)
+            .selectObject(1)
+            .setPolyFillMode(fill);
+    };
+    const QList<QPoint> nearRect{{20, 20}, {150, 20}, {150, 150}, {20, 150}};
+    const QList<QPoint> farRect{{20, 20}, {32000, 20}, {32000, 32000}, {20, 32000}};
+    QTest::newRow("filled, no pen") << filled(0, alternate).polygon(farRect).bytes()
+                                    << filled(0, alternate).polygon(nearRect).bytes();
+    QTest::newRow("filled, wide pen") << filled(9, winding).polygon(farRect).bytes()
+                                      << filled(9, winding).polygon(nearRect).bytes();
+    QTest::newRow("a line going out and back")
+        << filled(5, alternate).polyline({{10, 50}, {32000, 50}, {32000, 60}, {10, 60}}).bytes()
+        << filled(5, alternate).polyline({{10, 50}, {150, 50}, {150, 60}, {10, 60}}).bytes();
+}
+
+void TestWmf::shapesReachingFarOutsideDrawAsCutAtTheEdge()
+{
+    QFETCH(QByteArray, far);
+    QFETCH(QByteArray, near);
+    const std::optional<QImage> cut = wmf::render(far, QSize(100, 100));
+    const std::optional<QImage> expected = wmf::render(near, QSize(100, 100));
+    QVERIFY(cut && expected);
+    QVERIFY(hasInk(*cut));
+    int differ = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            differ += cut->pixel(x, y) != expected->pixel(x, y);
+    QVERIFY2(differ == 0, qPrintable(QStringLiteral("%1 pixels differ").arg(differ)));
+}
 
 void TestWmf::projectFiles_data()
 {

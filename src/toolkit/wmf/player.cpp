@@ -1,6 +1,7 @@
 #include "toolkit/wmf/player.h"
 
 #include "toolkit/wmf/allocationbudget.h"
+#include "toolkit/wmf/clipping.h"
 #include "toolkit/wmf/dib.h"
 #include "toolkit/wmf/metafile.h"
 #include "toolkit/wmf/recordreader.h"
@@ -65,6 +66,13 @@ bool Player::charge(double units)
     }
     m_workLeft -= qint64(std::ceil(units));
     return true;
+}
+
+QRectF Player::reachOfPen() const
+{
+    // A mitred join reaches out up to twice the pen's width (Qt's miter limit).
+    const double margin = 2 * penWidth() + 2;
+    return QRectF(m_canvas.bounds()).adjusted(-margin, -margin, margin, margin);
 }
 
 QRectF Player::touched(const QRectF& box) const
@@ -608,12 +616,14 @@ void Player::drawShape(quint16 function, RecordReader& in)
         const double x = in.i16();
         if (!in.ok())
             return;
-        QPainterPath path(m_mapping.map(m_state.position));
-        path.lineTo(m_mapping.map(x, y));
-        if (!chargePath(path, false, true))
+        const QPolygonF line{m_mapping.map(m_state.position), m_mapping.map(x, y)};
+        m_state.position = {x, y};
+        QPainterPath path;
+        for (const QPolygonF& part : clipPolyline(line, reachOfPen()))
+            path.addPolygon(part);
+        if (path.isEmpty() || !chargePath(path, false, true))
             return;
         m_canvas.drawPath(path, false, m_state, penWidth());
-        m_state.position = {x, y};
         return;
     }
     QPointF end;
@@ -696,18 +706,22 @@ void Player::drawPoly(quint16 function, RecordReader& in)
     QPainterPath path;
     path.setFillRule(m_state.windingFill ? Qt::WindingFill : Qt::OddEvenFill);
     const bool closed = function != quint16(Fn::Polyline);
+    const QRectF reach = reachOfPen();
     for (const int count : counts) {
         QPolygonF polygon;
         polygon.reserve(count);
         for (int i = 0; i < count; ++i)
             polygon.append(m_mapping.map(readPoint(in)));
+        if (!closed) {
+            for (const QPolygonF& part : clipPolyline(polygon, reach))
+                path.addPolygon(part);
+            continue;
+        }
+        polygon = clipPolygon(polygon, reach);
         if (polygon.isEmpty())
             continue;
-        if (closed && polygon.size() > 1)
-            polygon.append(polygon.first());
         path.addPolygon(polygon);
-        if (closed)
-            path.closeSubpath();
+        path.closeSubpath();
     }
     if (!in.ok() || path.isEmpty() ||
         !chargePath(path, closed && m_state.brush.style != BsNull, true))

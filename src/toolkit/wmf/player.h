@@ -63,6 +63,8 @@ private:
 
     // Takes `units` of work; false, and playing stops, when they are not left.
     bool charge(double units);
+    // The picture and the room around it where lines drawn with the current pen still show.
+    QRectF reachOfPen() const;
     // The part of `box` (output pixels) a drawing can change: within the picture and the clip.
     QRectF touched(const QRectF& box) const;
     // Charges filling and, with the current pen, outlining `path`.

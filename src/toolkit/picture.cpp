@@ -28,6 +28,9 @@ constexpr qint64 maxOwnPixels = 200'000'000;
 // about a second to go through at a slot's size.
 constexpr int maxJpegScans = 100;
 constexpr qint64 maxJpegCoefficientBytes = 192LL * 1024 * 1024;
+// Each scan goes over all the coefficients again: a picture at the memory bound may have
+// thirty scans, a smaller one more, up to maxJpegScans.
+constexpr qint64 maxJpegScanBytes = 30 * maxJpegCoefficientBytes;
 
 bool isAcceptedFormat(const QByteArray& format)
 {
@@ -145,7 +148,8 @@ bool jpegWithinLimits(const QByteArray& bytes)
     const auto cost = readJpegCost(bytes);
     if (!cost)
         return true; // no frame before the first scan: the reader refuses it
-    return cost->scans <= maxJpegScans && cost->coefficientBytes <= maxJpegCoefficientBytes;
+    return cost->scans <= maxJpegScans && cost->coefficientBytes <= maxJpegCoefficientBytes &&
+           cost->scans * cost->coefficientBytes <= maxJpegScanBytes;
 }
 
 // The picture a reader makes on its way to `target`: libjpeg decodes straight to the

@@ -1,3 +1,4 @@
+#include "hostilejpeg.h"
 #include "testutils.h"
 #include "toolkit/jpegmarkers.h"
 #include "toolkit/picture.h"
@@ -7,8 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +16,7 @@
 #include <unistd.h>
 
 using namespace kumi;
+using namespace kumi::test;
 
 namespace {
 
@@ -24,53 +24,6 @@ int colourDistance(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
            std::abs(qBlue(a) - qBlue(b));
-}
-
-QByteArray encode(const QImage& image, const char* format, bool progressive = false)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setProgressiveScanWrite(progressive);
-    writer.write(image);
-    return bytes;
-}
-
-QImage gradient(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient fill(0, 0, size.width(), size.height());
-    fill.setColorAt(0, QColor(200, 60, 40));
-    fill.setColorAt(1, QColor(40, 60, 200));
-    painter.fillRect(image.rect(), fill);
-    return image;
-}
-
-// The JPEG with its frame header saying `size`, whatever its scans hold.
-QByteArray withFrameSize(QByteArray jpeg, QSize size)
-{
-    for (qsizetype i = 2; i + 9 < jpeg.size(); ++i) {
-        const auto marker = quint8(jpeg[i + 1]);
-        if (quint8(jpeg[i]) == 0xFF && (marker == 0xC0 || marker == 0xC2)) {
-            jpeg[i + 5] = char(size.height() >> 8);
-            jpeg[i + 6] = char(size.height() & 0xFF);
-            jpeg[i + 7] = char(size.width() >> 8);
-            jpeg[i + 8] = char(size.width() & 0xFF);
-            break;
-        }
-    }
-    return jpeg;
-}
-
-// The JPEG with its last scan repeated until it has `times` more.
-QByteArray withRepeatedLastScan(const QByteArray& jpeg, int times)
-{
-    const qsizetype lastScan = jpeg.lastIndexOf("\xFF\xDA");
-    const qsizetype end = jpeg.lastIndexOf("\xFF\xD9");
-    const QByteArray scan = jpeg.mid(lastScan, end - lastScan);
-    return jpeg.left(end) + scan.repeated(times) + jpeg.mid(end);
 }
 
 // A run-length BMP of 4 x 2 pixels (colour 0 green, colour 1 red) whose stream draws red at
@@ -399,6 +352,11 @@ void TestPicture::jpegDecompressionBombsAreRefused_data()
         << withFrameSize(encode(gradient(QSize(8, 8)), "jpeg", true), QSize(14000, 14000)) << false;
     QTest::newRow("progressive with 5000 scans")
         << withRepeatedLastScan(progressive, 5000) << false;
+    // At 7000 x 7000, 141 MB of coefficients: thirty passes over them at most.
+    const QByteArray large =
+        withFrameSize(encode(gradient(QSize(8, 8)), "jpeg", true), {7000, 7000});
+    QTest::newRow("progressive 7000 x 7000 with 60 scans")
+        << withRepeatedLastScan(large, 60) << false;
     QTest::newRow("progressive, markers after the end of the picture ignored")
         << progressive + withRepeatedLastScan(progressive, 5000) << true;
 }

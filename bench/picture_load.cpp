@@ -1,15 +1,22 @@
 // How long laying one large photo takes the picture loader: decoding straight to the
 // slot's size (libjpeg's DCT scaling) against decoding whole and scaling afterwards, and
-// reading the own size from the header alone.
+// reading the own size from the header alone; and how long JPEG decompression bombs take
+// to be decoded within the limits, or refused (the peak memory shows in maxrss_mb).
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include "hostilejpeg.h"
+#include "toolkit/jpegmarkers.h"
 #include "toolkit/picture.h"
 
+#include <QFile>
+
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -59,8 +66,64 @@ void ownSizeFromHeader(benchmark::State& state)
         benchmark::DoNotOptimize(kumi::readPictureHeader(path));
 }
 
+// The pass over a photo's markers that bounds its scans and coefficient memory before libjpeg
+// sees it: part of every JPEG decode.
+void markersBeforeDecoding(benchmark::State& state)
+{
+    QFile file(largePhoto());
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kumi::readJpegCost(bytes));
+}
+
+void decodeAtSlotSize(benchmark::State& state, const QByteArray& bytes)
+{
+    bool decoded = false;
+    for (auto _ : state)
+        decoded = kumi::loadPictureData(bytes, QSize(320, 240)).has_value();
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["decoded"] = decoded;
+    state.counters["maxrss_mb"] = double(usage.ru_maxrss) / 1024;
+}
+
+using namespace kumi::test;
+
+void progressiveDeclaring(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    decodeAtSlotSize(state, withFrameSize(encode(gradient({8, 8}), "jpeg", true), {side, side}));
+}
+
+void baselineDeclaring(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    decodeAtSlotSize(state, withFrameSize(encode(gradient({8, 8}), "jpeg"), {side, side}));
+}
+
+void progressiveWithScans(benchmark::State& state)
+{
+    const QByteArray few = withFrameSize(encode(gradient({8, 8}), "jpeg", true), {8000, 8000});
+    decodeAtSlotSize(state, withRepeatedLastScan(few, int(state.range(0))));
+}
+
 } // namespace
 
+// Run these one at a time (--benchmark_filter): the peak memory is the process's.
+BENCHMARK(progressiveDeclaring)
+    ->Arg(8000)
+    ->Arg(14000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(baselineDeclaring)->Arg(14000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(progressiveWithScans)
+    ->Arg(20)
+    ->Arg(85)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(markersBeforeDecoding)->Unit(benchmark::kMicrosecond);
 BENCHMARK(straightToSlotSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(wholeThenScaled)->Unit(benchmark::kMillisecond);
 BENCHMARK(ownSizeFromHeader)->Unit(benchmark::kMicrosecond);

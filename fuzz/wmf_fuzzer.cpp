@@ -1,25 +1,17 @@
-// Feeds arbitrary bytes to the metafile player: its size reading and a small render.
+// Feeds arbitrary bytes to the metafile player: its size reading and a render at a slot's
+// size and at the viewer's, the sizes the program draws. libFuzzer reports an input that
+// takes more than a second (scripts/fuzz-wmf asks it to).
 
 #include <QByteArrayView>
-#include <QGuiApplication>
 
+#include "fuzzapplication.h"
 #include "toolkit/wmf/wmf.h"
 
 #include <cstdint>
-#include <memory>
-
-namespace {
-
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quiet);
-    // Text needs the font database, which needs a GUI application; it lives as long as the process.
-    static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(*argc, *argv);
+    kumi::fuzz::startApplication(argc, argv);
     return 0;
 }
 
@@ -28,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArrayView bytes(data, static_cast<qsizetype>(size));
     kumi::wmf::looksLikeWmf(bytes);
     kumi::wmf::ownSizeHimetric(bytes);
-    kumi::wmf::render(bytes, QSize(160, 120));
+    kumi::wmf::render(bytes, QSize(320, 240));
+    kumi::wmf::render(bytes, QSize(1024, 768));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "app/settingsfile.h"
 
+#include "toolkit/regularfile.h"
 #include "toolkit/units.h"
 #include "toolkit/value.h"
 
@@ -124,10 +125,10 @@ QByteArray formatSettings(const LayoutSettings& settings)
 
 std::optional<LayoutSettings> readSettingsFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxSettingsBytes)
+    const auto bytes = readRegularFile(path, maxSettingsBytes);
+    if (!bytes)
         return std::nullopt;
-    return parseSettings(file.readAll());
+    return parseSettings(*bytes);
 }
 
 bool writeSettingsFile(const QString& path, const LayoutSettings& settings)

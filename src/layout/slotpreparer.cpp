@@ -21,7 +21,7 @@ QSize slotPixels(double width, double height, const TwipsScale& scale)
     return {std::max(1, scale.toPixelsX(width)), std::max(1, scale.toPixelsY(height))};
 }
 
-PreparedSlot prepareSlot(const QString& path, const SlotSizing& sizing, bool decodeMetafiles)
+PreparedSlot prepareSlot(const QString& path, const SlotSizing& sizing)
 {
     PreparedSlot slot;
     const auto bytes = readPictureFile(path);
@@ -34,9 +34,9 @@ PreparedSlot prepareSlot(const QString& path, const SlotSizing& sizing, bool dec
     }
     const double ratio = double(slot.header->himetric.height()) / slot.header->himetric.width();
     slot.width = slotWidth(sizing.kankaku, sizing.width, sizing.height, ratio);
-    if (slot.header->metafile && !decodeMetafiles)
-        return slot;
-    slot.bitmap = loadPictureData(*bytes, slotPixels(slot.width, sizing.height, sizing.scale));
+    const QSize pixels = slotPixels(slot.width, sizing.height, sizing.scale);
+    if (fitsPictureBudget(pixels))
+        slot.bitmap = loadPictureData(*bytes, pixels);
     return slot;
 }
 
@@ -64,13 +64,13 @@ void SlotPreparer::startUpTo(int index)
         const QString path = m_paths[int(m_futures.size()) - 1];
         if (m_workers == 0) {
             promise->start();
-            promise->addResult(prepareSlot(path, m_sizing, true));
+            promise->addResult(prepareSlot(path, m_sizing));
             promise->finish();
             continue;
         }
         m_pool.start([promise, path, sizing = m_sizing] {
             promise->start();
-            promise->addResult(prepareSlot(path, sizing, false));
+            promise->addResult(prepareSlot(path, sizing));
             promise->finish();
         });
     }
@@ -88,10 +88,7 @@ PreparedSlot SlotPreparer::take(int index)
     pending.waitForFinished();
     PreparedSlot slot = pending.takeResult();
     m_futures[index] = {};
-    if (slot.header && slot.header->metafile && !slot.bitmap)
-        slot.bitmap =
-            loadPicture(m_paths[index], slotPixels(slot.width, m_sizing.height, m_sizing.scale));
-    else if (slot.bitmap && m_workers > 0)
+    if (slot.bitmap && m_workers > 0)
         // A bitmap left where its worker decoded it would pin that worker's freed working
         // memory around it for as long as the slot lives: the taker gets a copy of its own.
         slot.bitmap = slot.bitmap->copy();

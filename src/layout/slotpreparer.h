@@ -35,9 +35,9 @@ struct PreparedSlot
 QSize slotPixels(double width, double height, const TwipsScale& scale);
 
 // Reads one file for its slot: its own size, its slot width and its bitmap decoded straight
-// at the slot's size. Metafiles are decoded only with `decodeMetafiles` (their player draws
-// text, which stays on the window thread).
-PreparedSlot prepareSlot(const QString& path, const SlotSizing& sizing, bool decodeMetafiles);
+// at the slot's size, on any thread. A slot whose bitmap would pass the picture budget (a
+// picture of absurd proportions) gets none, as a file that cannot be decoded.
+PreparedSlot prepareSlot(const QString& path, const SlotSizing& sizing);
 
 // Prepares the files of a layout in the background on `workers` threads, in order and only
 // a few files ahead of the one taken last, so that few decoded pictures wait for their slot.
@@ -55,8 +55,8 @@ public:
 
     // The file at `index` being prepared (finished at once without workers).
     QFuture<PreparedSlot> future(int index);
-    // The prepared file at `index`, waiting for it if need be; a metafile is decoded here,
-    // and a bitmap decoded by a worker is copied here, on the taking thread.
+    // The prepared file at `index`, waiting for it if need be; a bitmap decoded by a worker
+    // is copied here, on the taking thread.
     PreparedSlot take(int index);
 
 private:

@@ -8,6 +8,17 @@
 
 namespace kumi {
 
+// What decoding one picture may cost, whatever its file claims. The decoded picture, at its
+// target size or, without one, at its own size, holds at most maxPictureBytes at four bytes
+// a pixel; so does any picture a reader decodes on the way to it. A JPEG decoder's own
+// working memory and its passes over the picture are bounded apart (jpegLimits).
+inline constexpr qint64 maxPictureFileBytes = 512LL * 1024 * 1024;
+inline constexpr qint64 maxPictureBytes = 128LL * 1024 * 1024;
+
+// True when a picture of `pixels` fits in maxPictureBytes: a decode target beyond it is
+// refused, as a picture that cannot be read.
+bool fitsPictureBudget(QSize pixels);
+
 // What a picture file is, read from its header without decoding the pixels.
 struct PictureHeader
 {
@@ -22,13 +33,15 @@ std::optional<PictureHeader> readPictureHeader(const QString& path);
 // The same for a file's bytes already read with readPictureFile.
 std::optional<PictureHeader> readPictureHeaderData(const QByteArray& bytes);
 
-// A picture file's bytes; nullopt when it cannot be read or is beyond any picture's size.
+// A picture file's bytes; nullopt when it cannot be read, is not a regular file (a device,
+// a pipe) or is larger than maxPictureFileBytes.
 std::optional<QByteArray> readPictureFile(const QString& path);
 
 // Decodes a picture file. With an empty `target` the picture comes at its own size;
 // otherwise it is decoded straight to `target` pixels (JPEG through DCT scaling), the
 // aspect ratio being the caller's business. Photos come upright by their EXIF orientation.
-// nullopt when the file cannot be read as one of the five kinds.
+// nullopt when the file cannot be read as one of the five kinds or its decode would pass the
+// budget above.
 std::optional<QImage> loadPicture(const QString& path, QSize target = {});
 
 // The same for bytes already in memory (the clipboard, tests, fuzzing).

@@ -50,14 +50,30 @@ TwipsScale TwipsScale::fromDpi(double dpiX, double dpiY)
     return scale;
 }
 
+namespace {
+// Pixels beyond an int's range (a slot sized by a picture of absurd proportions) stop at
+// its ends rather than wrapping.
+int saturatedPixels(double pixels)
+{
+    if (std::isnan(pixels))
+        return 0;
+    const double rounded = roundHalfEven(pixels);
+    if (rounded <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    if (rounded >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(rounded);
+}
+} // namespace
+
 int TwipsScale::toPixelsX(double twips) const
 {
-    return static_cast<int>(roundHalfEven(twips / twipsPerPixelX));
+    return saturatedPixels(twips / twipsPerPixelX);
 }
 
 int TwipsScale::toPixelsY(double twips) const
 {
-    return static_cast<int>(roundHalfEven(twips / twipsPerPixelY));
+    return saturatedPixels(twips / twipsPerPixelY);
 }
 
 } // namespace kumi

@@ -20,6 +20,7 @@ struct TwipsScale
     double twipsPerPixelY = 15.0;
 
     static TwipsScale fromDpi(double dpiX, double dpiY);
+    // Nearest pixel, halves to even; beyond an int's range the nearest end of it.
     int toPixelsX(double twips) const;
     int toPixelsY(double twips) const;
     double toTwipsX(double pixels) const { return pixels * twipsPerPixelX; }

@@ -1,9 +1,7 @@
 #include "viewer/pictureprefetcher.h"
 
 #include "toolkit/picture.h"
-#include "toolkit/wmf/wmf.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QPromise>
 
@@ -11,19 +9,6 @@
 #include <utility>
 
 namespace kumi {
-
-namespace {
-
-// Enough of a file to tell a metafile by its first bytes.
-constexpr qint64 metafileKeyBytes = 16;
-
-bool isMetafile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && wmf::looksLikeWmf(file.read(metafileKeyBytes));
-}
-
-} // namespace
 
 PicturePrefetcher::PicturePrefetcher()
 {
@@ -60,7 +45,7 @@ void PicturePrefetcher::request(const QString& path, QSize target)
     promise->start();
     m_pool.start([promise, path, target] {
         // A picture dropped before its turn is not decoded at all.
-        if (!promise->isCanceled() && !isMetafile(path)) {
+        if (!promise->isCanceled()) {
             if (auto picture = loadPicture(path, target))
                 promise->addResult(std::move(*picture));
         }

@@ -13,8 +13,7 @@ namespace kumi {
 
 // Decodes one picture file ahead, on a thread of its own, for the user-interface thread that
 // is about to show it. At most one picture is held, and it is handed out once: to a take of
-// the same file, unchanged since it was asked for, at the same size. Metafiles are never
-// decoded ahead (their player draws text, which belongs on the user-interface thread).
+// the same file, unchanged since it was asked for, at the same size.
 class PicturePrefetcher
 {
 public:

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 using namespace kumi;
 using namespace kumi::test;
 
@@ -129,21 +131,30 @@ void TestStartup::startUpPreparesTheWindowsAndState()
 void TestStartup::startUpFailsWithoutGoodSettings_data()
 {
     QTest::addColumn<QByteArray>("contents");
-    QTest::addColumn<bool>("present");
-    QTest::newRow("no settings file") << QByteArray() << false;
-    QTest::newRow("four fields") << QByteArray("720,120,350,0\r\n") << true;
+    QTest::addColumn<QString>("made"); // what bears the settings file's name
+    const QString file = QStringLiteral("file");
+    QTest::newRow("no settings file") << QByteArray() << QString();
+    QTest::newRow("four fields") << QByteArray("720,120,350,0\r\n") << file;
     QTest::newRow("a field with two semicolons")
-        << cp932("\"上余白；；720\",\"120\",\"350\",\"0\",\"-280\"\r\n") << true;
-    QTest::newRow("40000") << QByteArray("40000,120,350,0,-280\r\n") << true;
+        << cp932("\"上余白；；720\",\"120\",\"350\",\"0\",\"-280\"\r\n") << file;
+    QTest::newRow("40000") << QByteArray("40000,120,350,0,-280\r\n") << file;
+    // Opening a pipe waits for a writer: the start must not.
+    QTest::newRow("a pipe with no writer") << QByteArray() << QStringLiteral("pipe");
+    QTest::newRow("a folder") << QByteArray() << QStringLiteral("folder");
 }
 
 void TestStartup::startUpFailsWithoutGoodSettings()
 {
     QFETCH(QByteArray, contents);
-    QFETCH(bool, present);
+    QFETCH(QString, made);
     QTemporaryDir dir;
-    if (present)
-        writeFile(dir.filePath(QStringLiteral("bsize01.INI")), contents);
+    const QString settings = dir.filePath(QStringLiteral("bsize01.INI"));
+    if (made == QLatin1String("file"))
+        writeFile(settings, contents);
+    else if (made == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+    else if (made == QLatin1String("folder"))
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("bsize01.INI")));
     auto started = startProgram(dir.path());
     QVERIFY(!started->started);
     QCOMPARE(started->dialogs->boxes.size(), 1);

@@ -84,4 +84,27 @@ QString writePicture(const QString& folder, const QString& name, QSize size, QCo
     return path;
 }
 
+QByteArray thinGif(int width)
+{
+    QByteArray gif("GIF89a");
+    const auto put16 = [&](int value) {
+        gif.append(char(value & 0xFF));
+        gif.append(char(value >> 8 & 0xFF));
+    };
+    put16(width);
+    put16(1);
+    gif.append("\x80\x00\x00", 3); // a global table of two colours
+    gif.append("\x00\x00\x00\xFF\xFF\xFF", 6);
+    gif.append(','); // the image, as large as the screen
+    put16(0);
+    put16(0);
+    put16(width);
+    put16(1);
+    gif.append('\0');
+    // Codes of three bits: clear, colour 0, end.
+    gif.append("\x02\x02\x44\x01\x00", 5);
+    gif.append(';');
+    return gif;
+}
+
 } // namespace kumi::test

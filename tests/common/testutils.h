@@ -60,4 +60,7 @@ QStringList folderEntries(const QString& folder);
 QString writePicture(const QString& folder, const QString& name, QSize size,
                      QColor colour = QColor(60, 120, 200));
 
+// A GIF that declares `width` x 1 pixels and holds the data of one: 35 bytes for any width.
+QByteArray thinGif(int width);
+
 } // namespace kumi::test

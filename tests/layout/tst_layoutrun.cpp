@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace kumi;
 
 namespace {
@@ -126,6 +128,8 @@ private slots:
     void progressCountsAndCancelKeepsWhatWasLaid();
     void secondLayoutIsRefusedWhileOneRuns();
     void closingTheSheetDuringALayoutEndsIt();
+    void picturesBeyondTheBudgetAndNonFilesAreListed_data();
+    void picturesBeyondTheBudgetAndNonFilesAreListed();
 };
 
 void TestLayoutRun::decodingAheadLaysExactlyAsOneByOne_data()
@@ -245,6 +249,40 @@ void TestLayoutRun::closingTheSheetDuringALayoutEndsIt()
     for (int n = 1; n <= 8; ++n)
         QVERIFY2(!run.program().loadedForm(n), qPrintable(QString::number(n)));
     QCOMPARE(run.dialogs().boxes.size(), 0);
+}
+
+void TestLayoutRun::picturesBeyondTheBudgetAndNonFilesAreListed_data()
+{
+    QTest::addColumn<int>("workers");
+    QTest::newRow("one by one") << 0;
+    QTest::newRow("decoded ahead") << 2;
+}
+
+void TestLayoutRun::picturesBeyondTheBudgetAndNonFilesAreListed()
+{
+    QFETCH(int, workers);
+    Run run;
+    run.picture(QStringLiteral("a.jpg"), {640, 480});
+    // Slots as wide as their proportions make them: gigabytes at the set height.
+    QFile gif(run.dir.filePath(QStringLiteral("thin.gif")));
+    QVERIFY(gif.open(QIODevice::WriteOnly));
+    gif.write(test::thinGif(2000));
+    gif.close();
+    run.files << QStringLiteral("thin.gif");
+    run.picture(QStringLiteral("wide.jpg"), {65500, 1});
+    // Names of pictures that are no files: reading them would never end or never begin.
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), run.dir.filePath(QStringLiteral("zero.jpg"))));
+    QCOMPARE(::mkfifo(QFile::encodeName(run.dir.filePath(QStringLiteral("pipe.jpg"))), 0600), 0);
+    run.files << QStringLiteral("zero.jpg") << QStringLiteral("pipe.jpg");
+    run.picture(QStringLiteral("b.jpg"), {300, 400});
+
+    run.lay(run.files, workers);
+    QCOMPARE(run.state().maxid, 2);
+    QCOMPARE(QFileInfo(run.state().picpath(2)).fileName(), QStringLiteral("b.jpg"));
+    QCOMPARE(run.dialogs().boxes.size(), 1);
+    QCOMPARE(run.dialogs().boxes.first().text,
+             QStringLiteral("次のファイルは画像として読めなかったため、表示しませんでした。\n"
+                            "thin.gif\nwide.jpg\nzero.jpg\npipe.jpg"));
 }
 
 QTEST_MAIN(TestLayoutRun)

@@ -1,5 +1,8 @@
+#include "hostilejpeg.h"
 #include "testutils.h"
+#include "toolkit/jpegmarkers.h"
 #include "toolkit/picture.h"
+#include "toolkit/units.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -8,7 +11,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace kumi;
+using namespace kumi::test;
 
 namespace {
 
@@ -16,6 +24,44 @@ int colourDistance(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
            std::abs(qBlue(a) - qBlue(b));
+}
+
+// A run-length BMP of 4 x 2 pixels (colour 0 green, colour 1 red) whose stream draws red at
+// x 0, skips two pixels, draws red at x 3 and then ends, skipping the whole second row.
+QByteArray runLengthBmp(quint32 compression)
+{
+    QByteArray bits = compression == 1 ? QByteArray::fromHex("0101"
+                                                             "00020200"
+                                                             "0101"
+                                                             "0001")
+                                       : QByteArray::fromHex("0110"
+                                                             "00020200"
+                                                             "0110"
+                                                             "0001");
+    QByteArray bmp;
+    const auto put = [&](quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp.append(char(value >> (8 * i) & 0xFF));
+    };
+    const quint32 offBits = 14 + 40 + 8;
+    bmp.append("BM");
+    put(offBits + bits.size(), 4);
+    put(0, 4);
+    put(offBits, 4);
+    put(40, 4);
+    put(4, 4);                        // width
+    put(2, 4);                        // height, bottom-up
+    put(1, 2);                        // planes
+    put(compression == 1 ? 8 : 4, 2); // bits per pixel
+    put(compression, 4);
+    put(bits.size(), 4);
+    put(0, 4);
+    put(0, 4);
+    put(2, 4); // colours used
+    put(0, 4);
+    put(0x0000C000, 4); // green
+    put(0x00FF0000, 4); // red
+    return bmp + bits;
 }
 
 } // namespace
@@ -32,6 +78,15 @@ private slots:
     void refusesWhatIsNoPicture_data();
     void refusesWhatIsNoPicture();
     void sweepsTheSharedCorpus();
+    void readsOnlyRegularFiles_data();
+    void readsOnlyRegularFiles();
+    void decodeTargetsAreBudgeted_data();
+    void decodeTargetsAreBudgeted();
+    void jpegDecompressionBombsAreRefused_data();
+    void jpegDecompressionBombsAreRefused();
+    void runLengthGapsAreBackground_data();
+    void runLengthGapsAreBackground();
+    void hugeOwnSizesConvertWithoutOverflow();
 
 private:
     QTemporaryDir m_dir;
@@ -210,6 +265,149 @@ void TestPicture::sweepsTheSharedCorpus()
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     QVERIFY(checked > 300);
+}
+
+void TestPicture::readsOnlyRegularFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("a photo") << "photo" << true;
+    QTest::newRow("a symbolic link to a photo") << "link to photo" << true;
+    QTest::newRow("a symbolic link to /dev/zero") << "link to /dev/zero" << false;
+    QTest::newRow("a pipe with no writer") << "pipe" << false;
+    QTest::newRow("a folder") << "folder" << false;
+    QTest::newRow("a file past the size limit") << "huge" << false;
+}
+
+void TestPicture::readsOnlyRegularFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, read);
+    QTemporaryDir dir;
+    const QString photo = test::writePicture(dir.path(), QStringLiteral("real.jpg"), {40, 30});
+    const QString path = dir.filePath(QStringLiteral("named.jpg"));
+    const QByteArray local = QFile::encodeName(path);
+    if (kind == QLatin1String("photo"))
+        QVERIFY(QFile::copy(photo, path));
+    else if (kind == QLatin1String("link to photo"))
+        QVERIFY(QFile::link(photo, path));
+    else if (kind == QLatin1String("link to /dev/zero"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(local.constData(), 0600), 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("named.jpg")));
+    else if (kind == QLatin1String("huge")) {
+        // Sparse: it takes no room on the disk.
+        QCOMPARE(::truncate(QFile::encodeName(photo).constData(), maxPictureFileBytes + 1), 0);
+        QVERIFY(QFile::rename(photo, path));
+    }
+    // None of these may block or read without end: a hang here fails the test by its timeout.
+    QCOMPARE(readPictureFile(path).has_value(), read);
+    QCOMPARE(readPictureHeader(path).has_value(), read);
+    QCOMPARE(loadPicture(path, QSize(32, 24)).has_value(), read);
+}
+
+void TestPicture::decodeTargetsAreBudgeted_data()
+{
+    QTest::addColumn<QSize>("own");
+    QTest::addColumn<QSize>("target");
+    QTest::addColumn<bool>("decoded");
+    QTest::newRow("a slot") << QSize(800, 600) << QSize(320, 240) << true;
+    QTest::newRow("one row past the budget") << QSize(800, 600) << QSize(8192, 4097) << false;
+    QTest::newRow("65500 x 1 at a slot of its proportions")
+        << QSize(65500, 1) << QSize(15'720'000, 240) << false;
+    QTest::newRow("65500 x 1 at its own size") << QSize(65500, 1) << QSize() << true;
+}
+
+void TestPicture::decodeTargetsAreBudgeted()
+{
+    QFETCH(QSize, own);
+    QFETCH(QSize, target);
+    QFETCH(bool, decoded);
+    const QByteArray jpeg = encode(gradient(own), "jpeg");
+    QCOMPARE(fitsPictureBudget(target.isEmpty() ? own : target), decoded);
+    QVERIFY(fitsPictureBudget(QSize(8192, 4096))); // 128 MB at four bytes a pixel
+    const auto image = loadPictureData(jpeg, target);
+    QCOMPARE(image.has_value(), decoded);
+    if (image)
+        QCOMPARE(image->size(), target.isEmpty() ? own : target);
+    // A GIF of the same proportions, which no reader decodes smaller than its own size.
+    const QByteArray gif = test::thinGif(2000);
+    QVERIFY(loadPictureData(gif, QSize(200, 1)));
+    QVERIFY(!loadPictureData(gif, QSize(480'000, 240)));
+}
+
+void TestPicture::jpegDecompressionBombsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<bool>("decoded");
+    const QByteArray progressive = encode(gradient(QSize(64, 48)), "jpeg", true);
+    const auto cost = readJpegCost(progressive);
+    QVERIFY(cost && cost->scans > 1 && cost->coefficientBytes > 0);
+    QTest::newRow("a progressive photo") << progressive << true;
+    QTest::newRow("a photo in one scan") << encode(gradient(QSize(64, 48)), "jpeg") << true;
+    // libjpeg keeps every coefficient of a progressive picture: 14000 x 14000 needs 588 MB.
+    QTest::newRow("progressive, a few hundred bytes declaring 14000 x 14000")
+        << withFrameSize(encode(gradient(QSize(8, 8)), "jpeg", true), QSize(14000, 14000)) << false;
+    QTest::newRow("progressive with 5000 scans")
+        << withRepeatedLastScan(progressive, 5000) << false;
+    // At 7000 x 7000, 141 MB of coefficients: thirty passes over them at most.
+    const QByteArray large =
+        withFrameSize(encode(gradient(QSize(8, 8)), "jpeg", true), {7000, 7000});
+    QTest::newRow("progressive 7000 x 7000 with 60 scans")
+        << withRepeatedLastScan(large, 60) << false;
+    QTest::newRow("progressive, markers after the end of the picture ignored")
+        << progressive + withRepeatedLastScan(progressive, 5000) << true;
+}
+
+void TestPicture::jpegDecompressionBombsAreRefused()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(bool, decoded);
+    QCOMPARE(loadPictureData(jpeg, QSize(32, 24)).has_value(), decoded);
+    QCOMPARE(loadPictureData(jpeg).has_value(), decoded);
+}
+
+void TestPicture::runLengthGapsAreBackground_data()
+{
+    QTest::addColumn<quint32>("compression");
+    QTest::newRow("8 bits a pixel") << quint32(1);
+    QTest::newRow("4 bits a pixel") << quint32(2);
+}
+
+void TestPicture::runLengthGapsAreBackground()
+{
+    QFETCH(quint32, compression);
+    const QByteArray bmp = runLengthBmp(compression);
+    QCOMPARE(readPictureHeaderData(bmp)->pixels, QSize(4, 2));
+    // Decoded again and again, so that memory a reader left uninitialised would show.
+    for (int round = 0; round < 20; ++round) {
+        const auto image = loadPictureData(bmp);
+        QVERIFY(image);
+        QCOMPARE(image->size(), QSize(4, 2));
+        const QRgb red = qRgb(255, 0, 0);
+        const QRgb green = qRgb(0, 192, 0);
+        const QList<QRgb> bottom = {red, green, green, red};
+        for (int x = 0; x < 4; ++x) {
+            QCOMPARE(image->pixel(x, 1), bottom[x]);
+            QCOMPARE(image->pixel(x, 0), green);
+        }
+    }
+    QCOMPARE(loadPictureData(bmp, QSize(8, 4))->size(), QSize(8, 4));
+}
+
+void TestPicture::hugeOwnSizesConvertWithoutOverflow()
+{
+    // The sanitizer build stops at a float-to-int overflow; these must not have one.
+    const int most = std::numeric_limits<int>::max();
+    const QSize himetric = himetricFromPixels(QSize(most, most));
+    QVERIFY(himetric.width() > 0 && himetric.height() > 0);
+    QCOMPARE(himetricFromPixels(QSize(96, 96)), QSize(2540, 2540));
+    const TwipsScale scale;
+    QCOMPARE(scale.toPixelsX(1e300), most);
+    QCOMPARE(scale.toPixelsY(-1e300), std::numeric_limits<int>::min());
+    QCOMPARE(scale.toPixelsX(std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
 QTEST_MAIN(TestPicture)

@@ -389,8 +389,8 @@ void TestViewerRules::decodedAheadOnlyForTheSameFileAndSize_data()
     QTest::newRow("another file") << "a.jpg" << shown << "b.jpg" << shown << false << false;
     QTest::newRow("the file changed since")
         << "a.jpg" << shown << "a.jpg" << shown << true << false;
-    QTest::newRow("a metafile under a photo's name")
-        << "drawing.jpg" << shown << "drawing.jpg" << shown << false << false;
+    QTest::newRow("a metafile under a photo's name, decoded ahead like any picture")
+        << "drawing.jpg" << shown << "drawing.jpg" << shown << false << true;
 }
 
 void TestViewerRules::decodedAheadOnlyForTheSameFileAndSize()

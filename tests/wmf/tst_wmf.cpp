@@ -81,6 +81,10 @@ private slots:
     void hostile();
     void renderSizeIsCapped_data();
     void renderSizeIsCapped();
+    void hostileWorkIsBounded_data();
+    void hostileWorkIsBounded();
+    void shapesReachingFarOutsideDrawAsCutAtTheEdge_data();
+    void shapesReachingFarOutsideDrawAsCutAtTheEdge();
     void projectFiles_data();
     void projectFiles();
     void sharedCorpus_data();
@@ -647,6 +651,62 @@ void TestWmf::renderSizeIsCapped()
         QCOMPARE(image->size(), size);
 }
 
+void TestWmf::hostileWorkIsBounded_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("drawn");
+    // The colour the middle of a drawn picture takes; invalid: not looked at.
+    QTest::addColumn<QColor>("middle");
+
+    // Small files that ask for minutes of drawing or gigabytes (make_hostile.py writes them).
+    // Each is refused before the drawing that passes the work budget, or drawn within it.
+    const QSize slot(320, 240);
+    const QSize viewer(1024, 768);
+    const QColor any;
+    QTest::newRow("random polygons, wide pen, slot") << "random_polygons" << slot << true << any;
+    QTest::newRow("random polygons, wide pen, viewer")
+        << "random_polygons" << viewer << false << any;
+    // Cut at the picture's edge first, they cost what their visible part costs.
+    QTest::newRow("random polygons reaching far outside, slot")
+        << "random_polygons_far" << slot << true << any;
+    QTest::newRow("random polygons reaching far outside, viewer")
+        << "random_polygons_far" << viewer << true << any;
+    // Found by the fuzzer: a wide mitred polyline reaching 25000 units out took 1.3 s.
+    QTest::newRow("wide polyline reaching far outside, viewer")
+        << "fuzz_wide_polyline_far" << viewer << true << any;
+    QTest::newRow("region of crossing scans, framed and filled, slot")
+        << "region_grid" << slot << false << any;
+    QTest::newRow("region of crossing scans, framed and filled, viewer")
+        << "region_grid" << viewer << false << any;
+    QTest::newRow("turned glyphs three times the picture's height, slot")
+        << "huge_text" << slot << false << any;
+    QTest::newRow("turned glyphs three times the picture's height, viewer")
+        << "huge_text" << viewer << false << any;
+    // Two 64 MB patterns: the second fits only when the first is really gone.
+    QTest::newRow("pattern brush selected, saved and deleted: still held")
+        << "pattern_brush_held" << viewer << true << white;
+    QTest::newRow("pattern brush deleted unused: its memory is back")
+        << "pattern_brush_freed" << viewer << true << QColor(0, 0, 200);
+}
+
+void TestWmf::hostileWorkIsBounded()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    QFETCH(bool, drawn);
+    QFETCH(QColor, middle);
+    QFile in(kumi::test::testData(QStringLiteral("wmf-hostile/%1.wmf").arg(file)));
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    QVERIFY(bytes.size() < 12 * 1024);
+    QVERIFY(wmf::ownSizeHimetric(bytes)); // a well-formed file: only its cost is hostile
+    const std::optional<QImage> image = wmf::render(bytes, size);
+    QCOMPARE(image.has_value(), drawn);
+    if (image && middle.isValid())
+        QCOMPARE(image->pixelColor(size.width() / 2, size.height() / 2), middle);
+}
+
 namespace {
 
 // Reads the placeable header's box and units per inch from a file, as the tests' own check.
@@ -671,6 +731,46 @@ bool hasInk(const QImage& image)
 
 } // namespace
 
+void TestWmf::shapesReachingFarOutsideDrawAsCutAtTheEdge_data()
+{
+    QTest::addColumn<QByteArray>("far");
+    QTest::addColumn<QByteArray>("near");
+    // The same shapes, once reaching 32000 units out and once just past the 100-unit picture
+    // (and past the reach of the pen): inside the picture they must draw alike.
+    const auto filled = [](int penWidth, int fill) {
+        return WmfBuilder()
+            .createPen(penWidth ? psSolid : psNull, penWidth, blue)
+            .selectObject(0)
+            .createBrush(bsSolid, red)
+            .selectObject(1)
+            .setPolyFillMode(fill);
+    };
+    const QList<QPoint> nearRect{{20, 20}, {150, 20}, {150, 150}, {20, 150}};
+    const QList<QPoint> farRect{{20, 20}, {32000, 20}, {32000, 32000}, {20, 32000}};
+    QTest::newRow("filled, no pen") << filled(0, alternate).polygon(farRect).bytes()
+                                    << filled(0, alternate).polygon(nearRect).bytes();
+    QTest::newRow("filled, wide pen") << filled(9, winding).polygon(farRect).bytes()
+                                      << filled(9, winding).polygon(nearRect).bytes();
+    QTest::newRow("a line going out and back")
+        << filled(5, alternate).polyline({{10, 50}, {32000, 50}, {32000, 60}, {10, 60}}).bytes()
+        << filled(5, alternate).polyline({{10, 50}, {150, 50}, {150, 60}, {10, 60}}).bytes();
+}
+
+void TestWmf::shapesReachingFarOutsideDrawAsCutAtTheEdge()
+{
+    QFETCH(QByteArray, far);
+    QFETCH(QByteArray, near);
+    const std::optional<QImage> cut = wmf::render(far, QSize(100, 100));
+    const std::optional<QImage> expected = wmf::render(near, QSize(100, 100));
+    QVERIFY(cut && expected);
+    QVERIFY(hasInk(*cut));
+    int differ = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            differ += cut->pixel(x, y) != expected->pixel(x, y);
+    QVERIFY2(differ == 0, qPrintable(QStringLiteral("%1 pixels differ").arg(differ)));
+}
+
 void TestWmf::projectFiles_data()
 {
     QTest::addColumn<QString>("path");
@@ -692,9 +792,12 @@ void TestWmf::projectFiles()
         QCOMPARE(wmf::ownSizeHimetric(bytes), box);
     else
         QVERIFY(wmf::ownSizeHimetric(bytes));
-    const std::optional<QImage> image = wmf::render(bytes, QSize(320, 240));
-    QVERIFY(image);
-    QVERIFY(hasInk(*image));
+    // At a slot's size and at the viewer's, well within the work budget.
+    for (const QSize size : {QSize(320, 240), QSize(1024, 768)}) {
+        const std::optional<QImage> image = wmf::render(bytes, size);
+        QVERIFY(image);
+        QVERIFY(hasInk(*image));
+    }
 }
 
 void TestWmf::sharedCorpus_data()
@@ -734,8 +837,10 @@ void TestWmf::sharedCorpus()
                           !expected.contains(QLatin1String("or refused"));
     const bool mustRefuse =
         expected.startsWith(QLatin1String("refused")) && !expected.contains(QLatin1String(" or "));
-    if (mustLoad)
+    if (mustLoad) {
         QVERIFY2(image, "refused a file that must load");
+        QVERIFY2(wmf::render(bytes, QSize(1024, 768)), "refused at the viewer's size");
+    }
     if (mustRefuse)
         QVERIFY2(!image, "loaded a file that must be refused");
 }

@@ -46,7 +46,7 @@ struct DcState
     Pen pen;
     Brush brush;
     Font font;
-    QList<QRgb> palette;
+    Palette palette;
     QColor textColor = Qt::black;
     QColor bkColor = Qt::white;
     bool bkOpaque = true;

@@ -164,7 +164,7 @@ std::optional<QImage> newImage(qint64 width, qint64 height, AllocationBudget& bu
 } // namespace
 
 std::optional<QImage> decodeDib(QByteArrayView bytes, ColorUsage usage, const QList<QRgb>& palette,
-                                AllocationBudget& budget)
+                                AllocationBudget& budget, std::optional<qsizetype> bitsAt)
 {
     RecordReader in(bytes);
     const std::optional<DibHeader> header = readHeader(in);
@@ -196,6 +196,12 @@ std::optional<QImage> decodeDib(QByteArrayView bytes, ColorUsage usage, const QL
         }
         if (static_cast<qsizetype>(i) < kept)
             table.append(colour);
+    }
+
+    if (bitsAt) {
+        if (!in.ok() || *bitsAt < in.position() || *bitsAt > bytes.size())
+            return std::nullopt;
+        in = RecordReader(bytes.sliced(*bitsAt));
     }
 
     const bool topDown = h.height < 0;

@@ -6,10 +6,13 @@
 #include <QList>
 #include <QRect>
 
+#include <memory>
 #include <variant>
 #include <vector>
 
 namespace kumi::wmf {
+
+class AllocationLease;
 
 enum PenStyle { PsSolid = 0, PsDash, PsDot, PsDashDot, PsDashDotDot, PsNull, PsInsideFrame };
 enum BrushStyle {
@@ -33,7 +36,8 @@ struct Brush
     int style = BsSolid;
     QColor color = Qt::white;
     int hatch = 0;
-    QImage pattern; // for pattern brushes, tiled in device pixels
+    QImage pattern;                               // for pattern brushes, tiled in device pixels
+    std::shared_ptr<const AllocationLease> lease; // the pattern's bytes, while any copy lives
 };
 
 struct Font
@@ -52,11 +56,13 @@ struct Font
 struct Region
 {
     std::vector<QRect> rects; // logical units
+    std::shared_ptr<const AllocationLease> lease;
 };
 
 struct Palette
 {
     QList<QRgb> colors;
+    std::shared_ptr<const AllocationLease> lease;
 };
 
 using GdiObject = std::variant<Pen, Brush, Font, Region, Palette>;

@@ -1,6 +1,7 @@
 #include "toolkit/wmf/player.h"
 
 #include "toolkit/wmf/allocationbudget.h"
+#include "toolkit/wmf/clipping.h"
 #include "toolkit/wmf/dib.h"
 #include "toolkit/wmf/metafile.h"
 #include "toolkit/wmf/recordreader.h"
@@ -14,7 +15,6 @@ namespace kumi::wmf {
 
 namespace {
 
-constexpr int kMaxRegionRects = 1024;
 constexpr quint16 kEtoOpaque = 0x0002;
 constexpr quint16 kEtoClipped = 0x0004;
 
@@ -43,14 +43,75 @@ double arcAngle(const QRectF& box, QPointF point)
 Player::Player(const Metafile& file, QRectF frame, double frameUnitsPerInch, QImage& target,
                AllocationBudget& budget)
     : m_file(file), m_mapping(frame, frameUnitsPerInch, target.size()), m_canvas(target),
-      m_budget(budget), m_objects(file.objectCount())
+      m_budget(budget), m_objects(file.objectCount()), m_workLeft(kWorkBudget)
 {
 }
 
 void Player::play()
 {
-    for (const Record& record : m_file.records())
+    for (const Record& record : m_file.records()) {
+        if (!charge(1))
+            return;
         playRecord(record);
+        if (m_overBudget)
+            return;
+    }
+}
+
+bool Player::charge(double units)
+{
+    if (m_overBudget || !(units <= double(m_workLeft))) {
+        m_overBudget = true;
+        return false;
+    }
+    m_workLeft -= qint64(std::ceil(units));
+    return true;
+}
+
+QRectF Player::reachOfPen() const
+{
+    // A mitred join reaches out up to twice the pen's width (Qt's miter limit).
+    const double margin = 2 * penWidth() + 2;
+    return QRectF(m_canvas.bounds()).adjusted(-margin, -margin, margin, margin);
+}
+
+QRectF Player::touched(const QRectF& box) const
+{
+    QRectF area = box.normalized() & QRectF(m_canvas.bounds());
+    if (m_state.clip)
+        area &= QRectF(m_state.clip->boundingRect());
+    return area;
+}
+
+bool Player::chargePath(const QPainterPath& path, bool fill, bool outline)
+{
+    const int elements = path.elementCount();
+    if (elements > kMaxPathElements) {
+        m_overBudget = true;
+        return false;
+    }
+    // The rasteriser visits every pixel cell along every edge, inside the picture or not,
+    // and goes over the edges again for each band of rows its cells fill: its work grows
+    // with the edges' length times their number.
+    double length = 0;
+    for (int i = 1; i < elements; ++i) {
+        const QPainterPath::Element a = path.elementAt(i - 1);
+        const QPainterPath::Element b = path.elementAt(i);
+        length += std::abs(b.x - a.x) + std::abs(b.y - a.y);
+    }
+    const QRectF area = touched(path.controlPointRect());
+    const double pixels = area.width() * area.height();
+    double units = elements + pixels;
+    if (fill)
+        units += double(elements) * length;
+    if (outline && (m_state.pen.style & 0x0F) != PsNull) {
+        const double width = penWidth();
+        if (width > 1.5) // both sides of each edge and a round join or cap at each end
+            units += double(elements) * (2 * length + elements * 4 * width) + pixels;
+        else
+            units += length;
+    }
+    return charge(units);
 }
 
 void Player::playRecord(const Record& record)
@@ -284,14 +345,19 @@ std::optional<Brush> Player::patternBrush(RecordReader& in, int style)
     } else {
         const int usage = in.u16();
         image = decodeDib(in.rest(), usage == 1 ? ColorUsage::PaletteIndices : ColorUsage::Rgb,
-                          m_state.palette, m_budget);
+                          m_state.palette.colors, m_budget);
     }
     if (!image)
         return std::nullopt;
-    m_decodedPixels += qint64(image->width()) * image->height();
     Brush brush;
     brush.style = BsDibPattern;
     brush.pattern = *image;
+    // The pattern's bytes stay taken while the brush lives anywhere: in the object table,
+    // selected, or in a saved device context.
+    brush.lease = AllocationLease::adopt(m_budget, imageBytes(*image));
+    m_decodedPixels += qint64(image->width()) * image->height();
+    if (!charge(double(image->width()) * image->height()))
+        return std::nullopt;
     return brush;
 }
 
@@ -348,7 +414,8 @@ void Player::createObject(quint16 function, RecordReader& in)
         Palette palette;
         in.skip(2);
         const int count = in.u16();
-        if (in.ok() && in.has(qsizetype(count) * 4)) {
+        if (in.ok() && in.has(qsizetype(count) * 4) &&
+            (palette.lease = AllocationLease::take(m_budget, qint64(count) * 4))) {
             for (int i = 0; i < count; ++i) {
                 const int r = in.u8();
                 const int g = in.u8();
@@ -411,25 +478,15 @@ void Player::createObject(quint16 function, RecordReader& in)
                 in.skip(2);
             }
         }
-        if (fits)
+        region.lease = AllocationLease::take(m_budget, qint64(region.rects.size()) * 16);
+        if (fits && region.lease)
             object = region;
         break;
     }
     default:
         return;
     }
-    if (const Brush* brush = std::get_if<Brush>(&object); brush && !brush->pattern.isNull()) {
-        if (!m_objects.add(object))
-            m_budget.give(imageBytes(brush->pattern));
-        return;
-    }
     m_objects.add(std::move(object));
-}
-
-void Player::releaseObject(const GdiObject& object)
-{
-    if (const Brush* brush = std::get_if<Brush>(&object); brush && !brush->pattern.isNull())
-        m_budget.give(imageBytes(brush->pattern));
 }
 
 void Player::selectObject(int index)
@@ -444,15 +501,16 @@ void Player::selectObject(int index)
     else if (const Font* font = std::get_if<Font>(object))
         m_state.font = *font;
     else if (const Palette* palette = std::get_if<Palette>(object))
-        m_state.palette = palette->colors;
-    else if (const Region* region = std::get_if<Region>(object))
-        setClip(deviceRegion(*region));
+        m_state.palette = *palette;
+    else if (const Region* region = std::get_if<Region>(object)) {
+        if (const auto device = deviceRegion(*region))
+            setClip(*device);
+    }
 }
 
 void Player::deleteObject(int index)
 {
-    if (const std::optional<GdiObject> removed = m_objects.remove(index))
-        releaseObject(*removed);
+    m_objects.remove(index);
 }
 
 void Player::saveDc()
@@ -485,7 +543,7 @@ void Player::restoreDc(int which)
     m_mapping.update(m_state);
 }
 
-QRegion Player::deviceRegion(const Region& region) const
+std::optional<QRegion> Player::deviceRegion(const Region& region)
 {
     // Joined pairwise: adding rectangles one by one to a region costs the square of their number.
     std::vector<QRegion> parts;
@@ -494,8 +552,15 @@ QRegion Player::deviceRegion(const Region& region) const
         parts.emplace_back(
             m_mapping.mapRect(r.left(), r.top(), r.right(), r.bottom()).toAlignedRect());
     while (parts.size() > 1) {
-        for (size_t i = 0; i + 1 < parts.size(); i += 2)
+        for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+            // Crossing bands can make a join far larger than its parts: each costs its size.
             parts[i / 2] = parts[i].united(parts[i + 1]);
+            if (parts[i / 2].rectCount() > kMaxDeviceRegionRects ||
+                !charge(parts[i / 2].rectCount())) {
+                m_overBudget = true;
+                return std::nullopt;
+            }
+        }
         if (parts.size() % 2)
             parts[parts.size() / 2] = parts.back();
         parts.resize((parts.size() + 1) / 2);
@@ -505,6 +570,8 @@ QRegion Player::deviceRegion(const Region& region) const
 
 void Player::setClip(QRegion region)
 {
+    if (!charge(region.rectCount()))
+        return;
     if (region.rectCount() > kMaxRegionRects)
         region = region.boundingRect();
     m_state.clip = region & m_canvas.bounds();
@@ -518,6 +585,8 @@ void Player::clipRect(RecordReader& in, bool exclude)
     const QRect pixels(QPoint(qRound(r.left()), qRound(r.top())),
                        QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
     const QRegion current = m_state.clip ? *m_state.clip : QRegion(m_canvas.bounds());
+    if (!charge(current.rectCount()))
+        return;
     setClip(exclude ? current.subtracted(pixels) : current.intersected(pixels));
 }
 
@@ -529,7 +598,8 @@ void Player::selectClipRegion(int index)
         m_state.clip.reset(); // selecting no region lifts the clip
         return;
     }
-    setClip(deviceRegion(*region));
+    if (const auto device = deviceRegion(*region))
+        setClip(*device);
 }
 
 double Player::penWidth() const
@@ -546,10 +616,14 @@ void Player::drawShape(quint16 function, RecordReader& in)
         const double x = in.i16();
         if (!in.ok())
             return;
-        QPainterPath path(m_mapping.map(m_state.position));
-        path.lineTo(m_mapping.map(x, y));
-        m_canvas.drawPath(path, false, m_state, penWidth());
+        const QPolygonF line{m_mapping.map(m_state.position), m_mapping.map(x, y)};
         m_state.position = {x, y};
+        QPainterPath path;
+        for (const QPolygonF& part : clipPolyline(line, reachOfPen()))
+            path.addPolygon(part);
+        if (path.isEmpty() || !chargePath(path, false, true))
+            return;
+        m_canvas.drawPath(path, false, m_state, penWidth());
         return;
     }
     QPointF end;
@@ -600,7 +674,9 @@ void Player::drawShape(quint16 function, RecordReader& in)
         }
     }
     }
-    m_canvas.drawPath(path, function != quint16(Fn::Arc), m_state, penWidth());
+    const bool fill = function != quint16(Fn::Arc);
+    if (chargePath(path, fill && m_state.brush.style != BsNull, true))
+        m_canvas.drawPath(path, fill, m_state, penWidth());
 }
 
 void Player::drawPoly(quint16 function, RecordReader& in)
@@ -617,6 +693,10 @@ void Player::drawPoly(quint16 function, RecordReader& in)
         }
         if (!in.has(points * 4))
             return;
+        if (points + polygons > kMaxPathElements) {
+            m_overBudget = true;
+            return;
+        }
     } else {
         const int count = in.i16();
         if (!in.ok() || count < 0 || !in.has(qsizetype(count) * 4))
@@ -626,20 +706,25 @@ void Player::drawPoly(quint16 function, RecordReader& in)
     QPainterPath path;
     path.setFillRule(m_state.windingFill ? Qt::WindingFill : Qt::OddEvenFill);
     const bool closed = function != quint16(Fn::Polyline);
+    const QRectF reach = reachOfPen();
     for (const int count : counts) {
         QPolygonF polygon;
         polygon.reserve(count);
         for (int i = 0; i < count; ++i)
             polygon.append(m_mapping.map(readPoint(in)));
+        if (!closed) {
+            for (const QPolygonF& part : clipPolyline(polygon, reach))
+                path.addPolygon(part);
+            continue;
+        }
+        polygon = clipPolygon(polygon, reach);
         if (polygon.isEmpty())
             continue;
-        if (closed && polygon.size() > 1)
-            polygon.append(polygon.first());
         path.addPolygon(polygon);
-        if (closed)
-            path.closeSubpath();
+        path.closeSubpath();
     }
-    if (!in.ok() || path.isEmpty())
+    if (!in.ok() || path.isEmpty() ||
+        !chargePath(path, closed && m_state.brush.style != BsNull, true))
         return;
     m_canvas.drawPath(path, closed, m_state, penWidth());
 }
@@ -650,16 +735,24 @@ void Player::drawRegion(quint16 function, RecordReader& in)
     const Region* region = object ? std::get_if<Region>(object) : nullptr;
     if (!in.ok() || !region)
         return;
-    QPainterPath path;
-    path.addRegion(deviceRegion(*region));
+    const std::optional<QRegion> device = deviceRegion(*region);
+    if (!device)
+        return;
+    // Filled as a path of the region's rectangles within the picture, which is all it shows.
+    const auto fill = [&](const QRegion& shape, const Brush& brush, const DcState& state) {
+        QPainterPath path;
+        path.addRegion(shape & m_canvas.bounds());
+        if (chargePath(path, brush.style != BsNull, false))
+            m_canvas.fillPath(path, brush, state);
+    };
     switch (static_cast<Fn>(function)) {
     case Fn::PaintRegion:
-        m_canvas.fillPath(path, m_state.brush, m_state);
+        fill(*device, m_state.brush, m_state);
         return;
     case Fn::InvertRegion: {
         DcState inverted = m_state;
         inverted.rop2 = R2Not;
-        m_canvas.fillPath(path, Brush{}, inverted);
+        fill(*device, Brush{}, inverted);
         return;
     }
     default:
@@ -670,18 +763,23 @@ void Player::drawRegion(quint16 function, RecordReader& in)
     if (!in.ok() || !brush)
         return;
     if (function == quint16(Fn::FillRegion)) {
-        m_canvas.fillPath(path, *brush, m_state);
+        fill(*device, *brush, m_state);
         return;
     }
-    const double height = m_mapping.lengthY(in.i16());
-    const double width = m_mapping.lengthX(in.i16());
-    if (!in.ok())
+    const int limit = std::max(m_canvas.bounds().width(), m_canvas.bounds().height());
+    const int height = qRound(std::min<double>(m_mapping.lengthY(in.i16()), limit));
+    const int width = qRound(std::min<double>(m_mapping.lengthX(in.i16()), limit));
+    if (!in.ok() || !charge(3.0 * device->rectCount()))
         return;
-    // A frame is the region less itself shrunk by the frame's width and height.
-    QPainterPath inner;
-    inner.addRegion(deviceRegion(*region).translated(qRound(width), qRound(height)) &
-                    deviceRegion(*region).translated(-qRound(width), -qRound(height)));
-    m_canvas.fillPath(path.subtracted(inner), *brush, m_state);
+    // A frame is the region less itself shrunk by the frame's width and height; region
+    // arithmetic keeps that linear in the region's rectangles.
+    const QRegion inner = device->translated(width, height) & device->translated(-width, -height);
+    const QRegion frame = device->subtracted(inner);
+    if (frame.rectCount() > kMaxDeviceRegionRects) {
+        m_overBudget = true;
+        return;
+    }
+    fill(frame, *brush, m_state);
 }
 
 void Player::drawText(quint16 function, RecordReader& in)
@@ -773,6 +871,19 @@ void Player::drawText(quint16 function, RecordReader& in)
     if (m_mapping.flipsY() != m_mapping.flipsX())
         rotation = -rotation;
 
+    // A glyph is an outline of a few dozen edges filled over the rows it covers, or a cached
+    // bitmap when upright; a turned glyph is filled anew each time, over all of its square
+    // that lies in the picture.
+    const QRectF bounds(m_canvas.bounds());
+    const double glyphRows = std::min(2 * em, bounds.height());
+    const double glyphPixels = std::min(em * em, bounds.width() * bounds.height());
+    const double perGlyph = 64 * glyphRows + (rotation != 0 ? 8 * glyphPixels : glyphPixels / 8);
+    double units = double(characters.size()) * perGlyph;
+    if (box && (options & kEtoOpaque))
+        units += touched(*box).width() * touched(*box).height();
+    if (!charge(units))
+        return;
+
     const QRectF clip = box && (options & kEtoClipped) ? *box : QRectF();
     const double advance = m_canvas.drawText(
         m_mapping.map(reference), characters, font, rotation, m_state,
@@ -828,13 +939,12 @@ void Player::drawBitmap(quint16 function, RecordReader& in)
         return;
     const QPointF corner = m_mapping.map(x, y);
     const QRectF target(corner, m_mapping.map(x + w, y + h)); // may be mirrored: not normalised
-    if (noBitmap) {
-        m_canvas.patBlt(target.normalized(), rop, m_state);
-        return;
-    }
+    const QRectF area = touched(target);
     const quint8 index = static_cast<quint8>(rop >> 16);
-    if (index == 0x00 || index == 0xFF || index == 0x55 || index == 0xF0 || index == 0x5A) {
-        m_canvas.patBlt(target.normalized(), rop, m_state); // the bitmap plays no part
+    if (noBitmap || index == 0x00 || index == 0xFF || index == 0x55 || index == 0xF0 ||
+        index == 0x5A) {
+        if (charge(area.width() * area.height())) // the bitmap plays no part
+            m_canvas.patBlt(target.normalized(), rop, m_state);
         return;
     }
     if (m_decodedPixels > kMaxDecodedPixels)
@@ -844,10 +954,15 @@ void Player::drawBitmap(quint16 function, RecordReader& in)
         image = decodeBitmap16(in.rest(), m_state.textColor.rgb(), m_state.bkColor.rgb(), m_budget);
     else
         image = decodeDib(in.rest(), usage == 1 ? ColorUsage::PaletteIndices : ColorUsage::Rgb,
-                          m_state.palette, m_budget);
+                          m_state.palette.colors, m_budget);
     if (!image)
         return;
     m_decodedPixels += qint64(image->width()) * image->height();
+    // Decoding costs each pixel of the bitmap, smooth scaling a few for each pixel drawn.
+    if (!charge(double(image->width()) * image->height() + 4 * area.width() * area.height())) {
+        m_budget.give(imageBytes(*image));
+        return;
+    }
     // The device-independent records count a bottom-up bitmap's source rows from its bottom.
     const bool fromBottom = (fn == Fn::StretchDib || fn == Fn::SetDibToDev) &&
                             in.remaining() >= 12 && RecordReader(in.rest().sliced(8, 4)).i32() > 0;
@@ -867,8 +982,12 @@ void Player::patBlt(RecordReader& in)
     const double w = in.i16();
     const double y = in.i16();
     const double x = in.i16();
-    if (in.ok())
-        m_canvas.patBlt(m_mapping.mapRect(x, y, x + w, y + h), rop, m_state);
+    if (!in.ok())
+        return;
+    const QRectF rect = m_mapping.mapRect(x, y, x + w, y + h);
+    const QRectF area = touched(rect);
+    if (charge(area.width() * area.height()))
+        m_canvas.patBlt(rect, rop, m_state);
 }
 
 void Player::setPixel(RecordReader& in)
@@ -880,7 +999,9 @@ void Player::setPixel(RecordReader& in)
         return;
     QRectF pixel = m_mapping.mapRect(x, y, x + 1, y + 1);
     pixel.setSize(pixel.size().expandedTo(QSizeF(1, 1)));
-    m_canvas.fillRect(pixel, colour, m_state);
+    const QRectF area = touched(pixel);
+    if (charge(area.width() * area.height()))
+        m_canvas.fillRect(pixel, colour, m_state);
 }
 
 } // namespace kumi::wmf

@@ -30,6 +30,9 @@ public:
            AllocationBudget& budget);
 
     void play();
+    // True when the file would have done more work than kWorkBudget: playing stopped
+    // before the drawing that passed it.
+    bool overBudget() const { return m_overBudget; }
 
 private:
     void playRecord(const Record& record);
@@ -53,10 +56,19 @@ private:
     // The pixel rectangle of the four words bottom, right, top, left.
     QRectF readBox(RecordReader& in) const;
     double penWidth() const;
-    QRegion deviceRegion(const Region& region) const;
+    // nullopt when joining its rectangles passes the work budget.
+    std::optional<QRegion> deviceRegion(const Region& region);
     void setClip(QRegion region);
-    void releaseObject(const GdiObject& object);
     std::optional<Brush> patternBrush(RecordReader& in, int style);
+
+    // Takes `units` of work; false, and playing stops, when they are not left.
+    bool charge(double units);
+    // The picture and the room around it where lines drawn with the current pen still show.
+    QRectF reachOfPen() const;
+    // The part of `box` (output pixels) a drawing can change: within the picture and the clip.
+    QRectF touched(const QRectF& box) const;
+    // Charges filling and, with the current pen, outlining `path`.
+    bool chargePath(const QPainterPath& path, bool fill, bool outline);
 
     const Metafile& m_file;
     Mapping m_mapping;
@@ -68,6 +80,8 @@ private:
     std::vector<DcState> m_saved;
     qint64 m_decodedPixels = 0; // of every bitmap drawn so far
     int m_unsavedDepth = 0;     // SaveDC records past the cap, which restores pop first
+    qint64 m_workLeft;
+    bool m_overBudget = false;
 };
 
 } // namespace kumi::wmf

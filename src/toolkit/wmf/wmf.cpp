@@ -158,6 +158,8 @@ std::optional<QImage> render(QByteArrayView bytes, QSize size)
     {
         Player player(*file, frame->rect, frame->unitsPerInch, image, budget);
         player.play();
+        if (player.overBudget())
+            return std::nullopt;
     }
     // Raster operations work on all 32 bits and may have cleared the unused alpha byte.
     for (int y = 0; y < image.height(); ++y) {

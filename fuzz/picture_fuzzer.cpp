@@ -1,0 +1,26 @@
+// Feeds arbitrary bytes to the picture loader (JPEG, BMP, ICO, GIF through Qt's readers with
+// our checks in front, run-length BMPs and metafiles through our own decoders): the own size
+// and decodes at a slot's size and at the viewer's.
+
+#include <QByteArray>
+
+#include "fuzzapplication.h"
+#include "toolkit/picture.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    kumi::fuzz::startApplication(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    kumi::readPictureHeaderData(bytes);
+    kumi::loadPictureData(bytes, QSize(320, 240));
+    kumi::loadPictureData(bytes, QSize(1024, 768));
+    return 0;
+}

@@ -29,15 +29,21 @@ void writeDefaultSettings(const QString& folder)
 
 std::unique_ptr<StartedProgram> startProgram(const QString& folder)
 {
+    return startProgramFrom(folder, folder);
+}
+
+std::unique_ptr<StartedProgram> startProgramFrom(const QString& programFolder,
+                                                 const QString& startFolder)
+{
     auto started = std::make_unique<StartedProgram>();
     auto dialogs = std::make_unique<ScriptedDialogs>();
     started->dialogs = dialogs.get();
     started->program = std::make_unique<Program>(std::move(dialogs));
     StartedProgram* raw = started.get();
     started->program->setQuitHandler([raw] { raw->ended = true; });
-    started->program->setProgramFolder(folder);
+    started->program->setProgramFolder(programFolder);
     const QString before = QDir::currentPath();
-    QDir::setCurrent(folder);
+    QDir::setCurrent(startFolder);
     started->started = started->program->start();
     QDir::setCurrent(before);
     return started;

@@ -30,6 +30,9 @@ struct StartedProgram
     bool started = false;
 };
 std::unique_ptr<StartedProgram> startProgram(const QString& folder);
+// The same for a program in `programFolder` started from `startFolder`.
+std::unique_ptr<StartedProgram> startProgramFrom(const QString& programFolder,
+                                                 const QString& startFolder);
 // The same after writing the default settings file into `folder`.
 std::unique_ptr<StartedProgram> startProgramWithDefaults(const QString& folder);
 

@@ -23,6 +23,7 @@
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
 #include "toolkit/screen.h"
+#include "toolkit/translations.h"
 #include "viewer/form3.h"
 #include "viewer/install.h"
 
@@ -41,6 +42,7 @@ Program::Program(std::unique_ptr<Dialogs> dialogs)
 {
     registerFontSubstitutes();
     installAccessibility();
+    installJapaneseTranslations();
 }
 
 Program::~Program()

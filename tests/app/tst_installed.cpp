@@ -34,32 +34,6 @@ bool writeValues(const QString& path, std::array<std::int16_t, 5> values)
     return writeSettingsFile(path, settings);
 }
 
-// An install tree as the package lays it out: the program in bin, the shipped default in
-// share/kumishashin, and a user whose own folder of this program lies elsewhere.
-struct InstallTree
-{
-    QTemporaryDir root;
-    QString bin = root.filePath(QStringLiteral("usr/bin"));
-    QString shipped = root.filePath(QStringLiteral("usr/share/kumishashin/bsize01.INI"));
-    QString configHome = root.filePath(QStringLiteral("home/.config"));
-    QString userFolder = root.filePath(QStringLiteral("home/.config/kumishashin"));
-    QString startFolder = root.filePath(QStringLiteral("home"));
-    QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
-
-    InstallTree()
-    {
-        QDir().mkpath(bin);
-        QDir().mkpath(QFileInfo(shipped).path());
-        QDir().mkpath(startFolder);
-        writeValues(shipped, {900, 80, 450, 50, -320});
-        qputenv("XDG_CONFIG_HOME", configHome.toLocal8Bit());
-    }
-    ~InstallTree() { qputenv("XDG_CONFIG_HOME", oldConfigHome); }
-
-    // Starts the program in bin from the start folder, as a launcher starts it.
-    std::unique_ptr<StartedProgram> start() { return startProgramFrom(bin, startFolder); }
-};
-
 void saveSettings(Program& program)
 {
     auto* save = program.form7().client()->findChild<QPushButton*>(QStringLiteral("Command3"));

@@ -55,6 +55,22 @@ std::unique_ptr<StartedProgram> startProgramWithDefaults(const QString& folder)
     return startProgram(folder);
 }
 
+InstallTree::InstallTree()
+{
+    QDir().mkpath(bin);
+    QDir().mkpath(QFileInfo(shipped).path());
+    QDir().mkpath(startFolder);
+    LayoutSettings settings;
+    settings.values = {900, 80, 450, 50, -320};
+    writeSettingsFile(shipped, settings);
+    qputenv("XDG_CONFIG_HOME", configHome.toLocal8Bit());
+}
+
+InstallTree::~InstallTree()
+{
+    qputenv("XDG_CONFIG_HOME", oldConfigHome);
+}
+
 QString writePicture(const QString& folder, const QString& name, QSize size, QColor colour)
 {
     QImage image(size, QImage::Format_RGB32);

@@ -51,6 +51,26 @@ struct ProgramFixture
     ScriptedDialogs& dialogs() { return *started->dialogs; }
 };
 
+// An install tree as the package lays it out, in a temporary folder: the program in
+// usr/bin, the shipped default (values 900, 80, 450, 50, -320) in usr/share/kumishashin, and
+// a user whose own folder of this program is home/.config/kumishashin (XDG_CONFIG_HOME
+// points there while the tree lives).
+struct InstallTree
+{
+    QTemporaryDir root;
+    QString bin = root.filePath(QStringLiteral("usr/bin"));
+    QString shipped = root.filePath(QStringLiteral("usr/share/kumishashin/bsize01.INI"));
+    QString configHome = root.filePath(QStringLiteral("home/.config"));
+    QString userFolder = root.filePath(QStringLiteral("home/.config/kumishashin"));
+    QString startFolder = root.filePath(QStringLiteral("home"));
+    QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+
+    InstallTree();
+    ~InstallTree();
+    // Starts the program in bin from the start folder, as a launcher starts it.
+    std::unique_ptr<StartedProgram> start() { return startProgramFrom(bin, startFolder); }
+};
+
 // A photo-like picture: a colour gradient with a mark in its top left corner, saved as
 // `name` in `folder` (format from the extension). Returns the full path.
 QString writePicture(const QString& folder, const QString& name, QSize size,

@@ -15,6 +15,7 @@
 #include "sheet/form6.h"
 #include "sheet/install.h"
 #include "toolkit/accessibility.h"
+#include "toolkit/appidentity.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/drag.h"
 #include "toolkit/events.h"
@@ -43,6 +44,7 @@ Program::Program(std::unique_ptr<Dialogs> dialogs)
     registerFontSubstitutes();
     installAccessibility();
     installJapaneseTranslations();
+    installProgramIdentity();
 }
 
 Program::~Program()

@@ -2,6 +2,8 @@
 #include "app/installtree.h"
 #include "app/settingsfile.h"
 #include "testutils.h"
+#include "toolkit/appidentity.h"
+#include "toolkit/formwindow.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -53,6 +55,7 @@ private slots:
     void theFailureMessageNamesTheFolderItLookedIn();
     void theBuildFolderProgramKeepsItsOwnFolder();
     void theConverterLibraryIsFoundBesideOrInThePrivateFolder();
+    void everyWindowShowsTheProgramIcon();
 };
 
 void TestInstalled::theFirstStartSeedsTheUserFolderAndReadsIt()
@@ -154,6 +157,24 @@ void TestInstalled::theConverterLibraryIsFoundBesideOrInThePrivateFolder()
     QCOMPARE(privateLibraryFolder(tree.bin), privateFolder);
     QCOMPARE(shippedDataFolder(tree.bin),
              tree.root.filePath(QStringLiteral("usr/share/kumishashin")));
+}
+
+void TestInstalled::everyWindowShowsTheProgramIcon()
+{
+    ProgramFixture fixture;
+    Program& program = fixture.program();
+    const QImage expected = programIcon().pixmap(48, 48).toImage();
+    QVERIFY(!expected.isNull());
+    program.form4();
+    program.form5();
+    program.form6();
+    program.form8();
+    for (int n = 1; n <= 8; ++n) {
+        FormWindow* form = program.loadedForm(n);
+        QVERIFY(form);
+        QCOMPARE(form->windowIcon().pixmap(48, 48).toImage(), expected);
+    }
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("jp.kumishashin.Kumishashin"));
 }
 
 QTEST_MAIN(TestInstalled)

@@ -1,5 +1,6 @@
 #include "toolkit/picture.h"
 
+#include "toolkit/heifpicture.h"
 #include "toolkit/wmf/wmf.h"
 
 #include <QBuffer>
@@ -20,7 +21,8 @@ constexpr qint64 maxFileBytes = 512LL * 1024 * 1024;
 bool isAcceptedFormat(const QByteArray& format)
 {
     return format == "jpeg" || format == "jpg" || format == "bmp" || format == "ico" ||
-           format == "cur" || format == "gif";
+           format == "cur" || format == "gif" || format == "png" || format == "tiff" ||
+           format == "tif" || format == "webp";
 }
 
 // Qt's BMP reader returns a black-filled picture without error for a file cut short:
@@ -97,6 +99,8 @@ std::optional<QImage> decode(const QByteArray& bytes, QSize target)
 {
     if (wmf::looksLikeWmf(bytes))
         return decodeMetafile(bytes, target);
+    if (looksLikeHeif(bytes))
+        return decodeHeif(bytes, target, maxDecodedPixels);
     if (bytes.isEmpty() || !bmpDataComplete(bytes))
         return std::nullopt;
     QBuffer buffer;
@@ -156,6 +160,12 @@ std::optional<PictureHeader> readPictureHeaderData(const QByteArray& bytes)
         if (!himetric || himetric->isEmpty())
             return std::nullopt;
         return PictureHeader{pixelsFromHimetric(*himetric), *himetric, true};
+    }
+    if (looksLikeHeif(bytes)) {
+        const auto size = heifSize(bytes);
+        if (!size)
+            return std::nullopt;
+        return PictureHeader{*size, himetricFromPixels(*size)};
     }
     if (!bmpDataComplete(bytes))
         return std::nullopt;

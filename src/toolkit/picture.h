@@ -16,7 +16,8 @@ struct PictureHeader
     bool metafile = false;
 };
 
-// Reads the own size of a JPEG, BMP, ICO, GIF or WMF file without decoding it.
+// Reads the own size of a JPEG, BMP, ICO, GIF, WMF, PNG, TIFF, WebP or HEIC/HEIF file
+// without decoding it.
 std::optional<PictureHeader> readPictureHeader(const QString& path);
 
 // The same for a file's bytes already read with readPictureFile.
@@ -28,7 +29,7 @@ std::optional<QByteArray> readPictureFile(const QString& path);
 // Decodes a picture file. With an empty `target` the picture comes at its own size;
 // otherwise it is decoded straight to `target` pixels (JPEG through DCT scaling), the
 // aspect ratio being the caller's business. Photos come upright by their EXIF orientation.
-// nullopt when the file cannot be read as one of the five kinds.
+// nullopt when the file cannot be read as one of the kinds above.
 std::optional<QImage> loadPicture(const QString& path, QSize target = {});
 
 // The same for bytes already in memory (the clipboard, tests, fuzzing).

@@ -1,3 +1,4 @@
+#include "app/form1.h"
 #include "app/form7.h"
 #include "app/installtree.h"
 #include "app/settingsfile.h"
@@ -5,6 +6,7 @@
 #include "toolkit/appidentity.h"
 #include "toolkit/formwindow.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -56,6 +58,7 @@ private slots:
     void theBuildFolderProgramKeepsItsOwnFolder();
     void theConverterLibraryIsFoundBesideOrInThePrivateFolder();
     void everyWindowShowsTheProgramIcon();
+    void everyWindowIsAnnouncedByItsCaption();
 };
 
 void TestInstalled::theFirstStartSeedsTheUserFolderAndReadsIt()
@@ -175,6 +178,28 @@ void TestInstalled::everyWindowShowsTheProgramIcon()
         QCOMPARE(form->windowIcon().pixmap(48, 48).toImage(), expected);
     }
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("jp.kumishashin.Kumishashin"));
+}
+
+void TestInstalled::everyWindowIsAnnouncedByItsCaption()
+{
+    ProgramFixture fixture;
+    Program& program = fixture.program();
+    program.form4();
+    program.form5();
+    program.form6();
+    program.form8();
+    // The operation, sheet, viewer and capture windows are frames; the others dialogs.
+    const QList<QAccessible::Role> roles = {
+        QAccessible::Window, QAccessible::Window, QAccessible::Window, QAccessible::Dialog,
+        QAccessible::Window, QAccessible::Dialog, QAccessible::Dialog, QAccessible::Dialog};
+    for (int n = 1; n <= 8; ++n) {
+        FormWindow* form = program.loadedForm(n);
+        QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(form);
+        QVERIFY(announced);
+        QCOMPARE(announced->role(), roles[n - 1]);
+        QCOMPARE(announced->text(QAccessible::Name), form->windowTitle());
+    }
+    QVERIFY(!program.form1().windowTitle().isEmpty());
 }
 
 QTEST_MAIN(TestInstalled)

@@ -15,6 +15,9 @@ kumi_install_packages() {
 }
 
 KUMI_RUNTIME_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libturbojpeg0-dev
-  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core)
-KUMI_TEST_PACKAGES=(xvfb xauth clang-14 libclang-rt-14-dev clang-format
-  dosfstools fusefat)
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core qt6-translations-l10n
+  qt6-image-formats-plugins libheif-dev)
+KUMI_TEST_PACKAGES=(xvfb xauth clang-14 libclang-rt-14-dev clang-format dosfstools fusefat
+  desktop-file-utils appstream)
+# Making the Debian package: dpkg-shlibdeps finds the packages of the linked libraries.
+KUMI_PACKAGE_PACKAGES=(dpkg-dev file)

@@ -2,8 +2,10 @@
 
 #include "app/form1.h"
 #include "app/form7.h"
+#include "app/installtree.h"
 #include "app/settingsfile.h"
 #include "browse/install.h"
+#include "browse/lastfolder.h"
 #include "export/form5.h"
 #include "export/form8.h"
 #include "export/install.h"
@@ -13,6 +15,7 @@
 #include "sheet/form6.h"
 #include "sheet/install.h"
 #include "toolkit/accessibility.h"
+#include "toolkit/appidentity.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/drag.h"
 #include "toolkit/events.h"
@@ -21,6 +24,7 @@
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
 #include "toolkit/screen.h"
+#include "toolkit/translations.h"
 #include "viewer/form3.h"
 #include "viewer/install.h"
 
@@ -39,6 +43,8 @@ Program::Program(std::unique_ptr<Dialogs> dialogs)
 {
     registerFontSubstitutes();
     installAccessibility();
+    installJapaneseTranslations();
+    installProgramIdentity();
 }
 
 Program::~Program()
@@ -178,9 +184,14 @@ void Program::applySettings(const LayoutSettings& settings)
     m_state.setlabel = settings.labels;
 }
 
+QString Program::settingsFolder() const
+{
+    return m_installed ? userConfigFolder() : QDir::currentPath();
+}
+
 void Program::writesettings()
 {
-    const QString path = QDir::current().filePath(QString::fromLatin1(settingsFileName));
+    const QString path = QDir(settingsFolder()).filePath(QString::fromLatin1(settingsFileName));
     if (!writeSettingsFile(path, settingsInForce())) {
         m_dialogs->messageBox(QStringLiteral("設定ファイル %1 に書き込めませんでした。")
                                   .arg(QDir::toNativeSeparators(path)),
@@ -199,6 +210,15 @@ void Program::connectSubsystems()
 
 bool Program::start()
 {
+    // Installed, the program keeps its settings in the user's own folder, seeded with the
+    // shipped default on the first start, and its lists open where the user was; a
+    // failed seed shows as the missing settings file below.
+    m_installed = runsInstalled(m_programFolder);
+    if (m_installed) {
+        seedUserSettings(m_programFolder, userConfigFolder());
+        QDir::setCurrent(openingFolderForUser());
+    }
+
     Form1& f1 = form1();
     form2();
     form3();
@@ -231,12 +251,15 @@ bool Program::start()
     f2.text1()->hide();
     f3.label(QStringLiteral("Label3"))->setCaption(QStringLiteral("  N0. 1"));
 
+    const QString folder = settingsFolder();
     const auto settings =
-        readSettingsFile(QDir::current().filePath(QString::fromLatin1(settingsFileName)));
+        readSettingsFile(QDir(folder).filePath(QString::fromLatin1(settingsFileName)));
     if (!settings) {
+        // The second line tells the user where the file was looked for.
         m_dialogs->messageBox(
             QStringLiteral(
-                "初期設定データファイル bsize01.INI  が無いか。壊れています。起動できません。"),
+                "初期設定データファイル bsize01.INI  が無いか。壊れています。起動できません。") +
+                QLatin1Char('\n') + QDir::toNativeSeparators(folder),
             MessageButtons::Ok);
         return false;
     }
@@ -249,7 +272,10 @@ bool Program::start()
     m_state.pwidth3 = toInt32(screen.width).value_or(0);
     m_state.pheight3 = toInt32(screen.height).value_or(0);
 
-    QDir::setCurrent(m_programFolder);
+    // The installed program stays in the folder its lists opened on: its own folder holds
+    // nothing of the user's.
+    if (!m_installed)
+        QDir::setCurrent(m_programFolder);
     letPendingEventsRun(2);
     return true;
 }

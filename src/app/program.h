@@ -51,8 +51,10 @@ public:
     FormWindow* loadedForm(int number) const;
 
     // Start-up: prepares the windows, reads the settings file from the current folder and
-    // makes the program's folder current. False (after the failure message) when the
-    // settings cannot be read; no window has been shown then.
+    // makes the program's folder current. The installed program (see installtree.h) reads
+    // it from the user's own folder instead and opens its lists where the user was. False
+    // (after the failure message) when the settings cannot be read; no window has been
+    // shown then.
     bool start();
     // Start-up and showing the operation window.
     bool startAndShow();
@@ -68,7 +70,12 @@ public:
     // F2 the sheet window, each restored and brought to the front.
     void switchWindow(int keyCode);
 
-    // The settings values in force, and writing them to the settings file of the current
+    // The folder whose settings file is read and written: the current folder, which after
+    // start-up is the program's own; for the installed program the user's own folder.
+    QString settingsFolder() const;
+    bool installed() const { return m_installed; }
+
+    // The settings values in force, and writing them to the settings file of the settings
     // folder (a failed write says so and leaves the old file whole).
     LayoutSettings settingsInForce() const;
     void applySettings(const LayoutSettings& settings);
@@ -94,6 +101,7 @@ private:
     std::array<bool, 9> m_closing{};
     std::function<void()> m_quit;
     QString m_programFolder;
+    bool m_installed = false;
     bool m_ended = false;
 };
 

@@ -1,5 +1,6 @@
 list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/settingsfile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/installtree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/state.cpp
 )
 list(APPEND KUMI_UI_SOURCES

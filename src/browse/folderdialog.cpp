@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "browse/drivelist.h"
+#include "browse/lastfolder.h"
 #include "toolkit/label.h"
 
 namespace kumi {
@@ -10,7 +11,10 @@ namespace kumi {
 QString browsefolder(Program& program, const QString& title)
 {
     const QString shown = title.isEmpty() ? QStringLiteral("フォルダを指定します。") : title;
-    return program.dialogs().chooseFolder(shown);
+    // The dialog opens where the user was last, and a chosen folder is remembered.
+    const QString chosen = program.dialogs().chooseFolder(shown, rememberedFolder());
+    rememberFolder(chosen);
+    return chosen;
 }
 
 void choosefolder(Program& program)

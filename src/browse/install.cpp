@@ -7,6 +7,7 @@
 #include "browse/folderdialog.h"
 #include "browse/folderlist.h"
 #include "browse/folderpath.h"
+#include "browse/lastfolder.h"
 #include "browse/volumes.h"
 #include "toolkit/label.h"
 
@@ -46,6 +47,7 @@ void installBrowse(Program& program)
     QObject::connect(dir1, &FolderList::changed, file1,
                      [&program, &form, file1](const QString& folder) {
                          file1->setFolder(folder);
+                         rememberFolder(folder);
                          program.state().fname = fnameFromFolder(file1->folder());
                          if (Label* label4 = form.label(QStringLiteral("Label4")))
                              label4->setCaption(program.state().fname);

@@ -1,6 +1,7 @@
 list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/folderpath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/volumes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lastfolder.cpp
 )
 list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/install.cpp

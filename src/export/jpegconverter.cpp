@@ -1,5 +1,7 @@
 #include "export/jpegconverter.h"
 
+#include "app/installtree.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
@@ -21,7 +23,9 @@ bool JpegConverter::load()
 {
     if (m_routine)
         return true;
-    auto library = std::make_unique<QLibrary>(QDir(m_folder).filePath(QStringLiteral("SaveJPG")));
+    // Installed, the library lies in the program's private library folder.
+    auto library = std::make_unique<QLibrary>(
+        QDir(privateLibraryFolder(m_folder)).filePath(QStringLiteral("SaveJPG")));
     if (!library->load())
         return false;
     m_routine = reinterpret_cast<Routine>(library->resolve("SavetoJPEG"));

@@ -3,7 +3,8 @@
 namespace kumi {
 
 // Lets assistive technology see our own controls: an image box is a graphic with its
-// accessible name and geometry, as Qt's own widgets are. Call once after the application
+// accessible name and geometry, as Qt's own widgets are; a window is a frame or a dialog
+// named by its caption. Call once after the application
 // exists.
 void installAccessibility();
 

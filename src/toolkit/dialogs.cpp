@@ -26,11 +26,12 @@ int QtDialogs::messageBox(const QString& text, MessageButtons buttons, const QSt
     return box.exec() == QMessageBox::Ok ? answerOk : answerCancel;
 }
 
-QString QtDialogs::chooseFolder(const QString& title)
+QString QtDialogs::chooseFolder(const QString& title, const QString& startFolder)
 {
-    // Start at the root so that every folder the user can reach is offered.
-    const QString folder = QFileDialog::getExistingDirectory(nullptr, title, QDir::rootPath(),
-                                                             QFileDialog::ShowDirsOnly);
+    // Without a folder to start at, the root offers every folder the user can reach.
+    const QString start = startFolder.isEmpty() ? QDir::rootPath() : startFolder;
+    const QString folder =
+        QFileDialog::getExistingDirectory(nullptr, title, start, QFileDialog::ShowDirsOnly);
     return QDir::toNativeSeparators(folder);
 }
 

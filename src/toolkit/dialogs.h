@@ -20,8 +20,9 @@ public:
     // title. Answers answerOk or answerCancel.
     virtual int messageBox(const QString& text, MessageButtons buttons,
                            const QString& title = {}) = 0;
-    // Lets the user choose a folder; the chosen folder's full path, or "" on cancel.
-    virtual QString chooseFolder(const QString& title) = 0;
+    // Lets the user choose a folder, starting at `startFolder` (at the root when it is
+    // empty); the chosen folder's full path, or "" on cancel.
+    virtual QString chooseFolder(const QString& title, const QString& startFolder) = 0;
 };
 
 // The real dialogs of Qt.
@@ -29,7 +30,7 @@ class QtDialogs : public Dialogs
 {
 public:
     int messageBox(const QString& text, MessageButtons buttons, const QString& title) override;
-    QString chooseFolder(const QString& title) override;
+    QString chooseFolder(const QString& title, const QString& startFolder) override;
 };
 
 // The title shown by message boxes that have none of their own.

@@ -56,6 +56,10 @@ public:
 
     QSize frameAllowance() const;
 
+    // A window of fixed size without a menu bar serves as a dialog (for assistive
+    // technology); the others are the program's main windows.
+    bool servesAsDialog() const { return m_border == Border::Fixed && !m_menuBar; }
+
     // Runs when the program unloads the window, before it goes.
     virtual void unloading() {}
 

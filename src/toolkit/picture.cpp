@@ -1,5 +1,6 @@
 #include "toolkit/picture.h"
 
+#include "toolkit/heifpicture.h"
 #include "toolkit/jpegmarkers.h"
 #include "toolkit/regularfile.h"
 #include "toolkit/wmf/allocationbudget.h"
@@ -35,7 +36,8 @@ constexpr qint64 maxJpegScanBytes = 30 * maxJpegCoefficientBytes;
 bool isAcceptedFormat(const QByteArray& format)
 {
     return format == "jpeg" || format == "jpg" || format == "bmp" || format == "ico" ||
-           format == "cur" || format == "gif";
+           format == "cur" || format == "gif" || format == "png" || format == "tiff" ||
+           format == "tif" || format == "webp";
 }
 
 // The fields of a BMP file's headers the checks below need.
@@ -213,6 +215,8 @@ std::optional<QImage> decode(const QByteArray& bytes, QSize target)
         return std::nullopt;
     if (wmf::looksLikeWmf(bytes))
         return decodeMetafile(bytes, target);
+    if (looksLikeHeif(bytes)) // libheif decodes whole: the whole picture must fit the budget
+        return decodeHeif(bytes, target, maxPictureBytes / 4);
     return decodeRaster(bytes, target);
 }
 
@@ -256,6 +260,12 @@ std::optional<PictureHeader> readPictureHeaderData(const QByteArray& bytes)
         if (!himetric || himetric->isEmpty())
             return std::nullopt;
         return PictureHeader{pixelsFromHimetric(*himetric), *himetric, true};
+    }
+    if (looksLikeHeif(bytes)) {
+        const auto size = heifSize(bytes);
+        if (!size)
+            return std::nullopt;
+        return PictureHeader{*size, himetricFromPixels(*size)};
     }
     if (!bmpDataComplete(bytes))
         return std::nullopt;

@@ -27,7 +27,8 @@ struct PictureHeader
     bool metafile = false;
 };
 
-// Reads the own size of a JPEG, BMP, ICO, GIF or WMF file without decoding it.
+// Reads the own size of a JPEG, BMP, ICO, GIF, WMF, PNG, TIFF, WebP or HEIC/HEIF file
+// without decoding it.
 std::optional<PictureHeader> readPictureHeader(const QString& path);
 
 // The same for a file's bytes already read with readPictureFile.
@@ -40,7 +41,7 @@ std::optional<QByteArray> readPictureFile(const QString& path);
 // Decodes a picture file. With an empty `target` the picture comes at its own size;
 // otherwise it is decoded straight to `target` pixels (JPEG through DCT scaling), the
 // aspect ratio being the caller's business. Photos come upright by their EXIF orientation.
-// nullopt when the file cannot be read as one of the five kinds or its decode would pass the
+// nullopt when the file cannot be read as one of the kinds above or its decode would pass the
 // budget above.
 std::optional<QImage> loadPicture(const QString& path, QSize target = {});
 

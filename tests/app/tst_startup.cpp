@@ -158,7 +158,9 @@ void TestStartup::startUpFailsWithoutGoodSettings()
     auto started = startProgram(dir.path());
     QVERIFY(!started->started);
     QCOMPARE(started->dialogs->boxes.size(), 1);
-    QCOMPARE(started->dialogs->boxes[0].text, failureMessage);
+    // The second line names the folder looked in.
+    QCOMPARE(started->dialogs->boxes[0].text,
+             failureMessage + u'\n' + QDir::toNativeSeparators(QDir(dir.path()).canonicalPath()));
     QCOMPARE(started->dialogs->boxes[0].title, QString());
     QCOMPARE(started->dialogs->boxes[0].buttons, MessageButtons::Ok);
     for (QWidget* top : QApplication::topLevelWidgets())

@@ -79,7 +79,7 @@ void TestBrowse::init()
     writeDefaultSettings(m_home->path());
     m_photos = nativePath(m_home->filePath(QStringLiteral("旅行/2004/海")));
     QVERIFY(QDir().mkpath(m_photos));
-    for (const char* name : {"f.txt", "d.wmf", "c.Gif", "e.png", "b.jpg", "a.JPG"})
+    for (const char* name : {"f.txt", "d.wmf", "c.Gif", "e.pcx", "b.jpg", "a.JPG"})
         touchFile(QDir(m_photos).filePath(QString::fromUtf8(name)));
     QVERIFY(QDir(m_photos).mkdir(QStringLiteral("inner")));
     m_started = startProgram(m_home->path());

@@ -93,7 +93,8 @@ void TestFolderPath::joinPutsOneSeparator()
 void TestFolderPath::patternSplitsAtSemicolons()
 {
     QCOMPARE(patternFilters(picturePattern),
-             QStringList({"*.jpg", "*.bmp", "*.ico", "*.gif", "*.wmf"}));
+             QStringList({"*.jpg", "*.bmp", "*.ico", "*.gif", "*.wmf", "*.png", "*.tif", "*.tiff",
+                          "*.webp", "*.heic", "*.heif"}));
     QCOMPARE(patternFilters(QStringLiteral(" *.a ;;*.b;")), QStringList({"*.a", "*.b"}));
 }
 
@@ -108,7 +109,7 @@ void TestFolderPath::patternFilesMatchWithoutCaseSortedByName()
     }
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.jpg")));
     QCOMPARE(patternFiles(dir.path(), picturePattern),
-             QStringList({"a.JPG", "b.jpg", "c.Gif", "d.wmf", "G.ICO"}));
+             QStringList({"a.JPG", "b.jpg", "c.Gif", "d.wmf", "e.png", "G.ICO"}));
     QCOMPARE(patternFiles(dir.path(), QStringLiteral("*.PNG")), QStringList({"e.png"}));
     QVERIFY(patternFiles(dir.filePath(QStringLiteral("missing")), picturePattern).isEmpty());
 }

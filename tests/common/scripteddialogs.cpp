@@ -10,9 +10,10 @@ int ScriptedDialogs::messageBox(const QString& text, MessageButtons buttons, con
     return answers.isEmpty() ? answerOk : answers.takeFirst();
 }
 
-QString ScriptedDialogs::chooseFolder(const QString& title)
+QString ScriptedDialogs::chooseFolder(const QString& title, const QString& startFolder)
 {
     folderTitles.append(title);
+    folderStarts.append(startFolder);
     return folders.isEmpty() ? QString() : folders.takeFirst();
 }
 

@@ -19,7 +19,7 @@ class ScriptedDialogs : public Dialogs
 {
 public:
     int messageBox(const QString& text, MessageButtons buttons, const QString& title) override;
-    QString chooseFolder(const QString& title) override;
+    QString chooseFolder(const QString& title, const QString& startFolder) override;
 
     // Answers for the next boxes, in order; when they run out, OK.
     QList<int> answers;
@@ -30,6 +30,7 @@ public:
 
     QList<RecordedBox> boxes;
     QStringList folderTitles;
+    QStringList folderStarts;
 };
 
 } // namespace kumi::test

@@ -30,15 +30,21 @@ void writeDefaultSettings(const QString& folder)
 
 std::unique_ptr<StartedProgram> startProgram(const QString& folder)
 {
+    return startProgramFrom(folder, folder);
+}
+
+std::unique_ptr<StartedProgram> startProgramFrom(const QString& programFolder,
+                                                 const QString& startFolder)
+{
     auto started = std::make_unique<StartedProgram>();
     auto dialogs = std::make_unique<ScriptedDialogs>();
     started->dialogs = dialogs.get();
     started->program = std::make_unique<Program>(std::move(dialogs));
     StartedProgram* raw = started.get();
     started->program->setQuitHandler([raw] { raw->ended = true; });
-    started->program->setProgramFolder(folder);
+    started->program->setProgramFolder(programFolder);
     const QString before = QDir::currentPath();
-    QDir::setCurrent(folder);
+    QDir::setCurrent(startFolder);
     started->started = started->program->start();
     QDir::setCurrent(before);
     return started;
@@ -66,6 +72,22 @@ QStringList folderEntries(const QString& folder)
 {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+InstallTree::InstallTree()
+{
+    QDir().mkpath(bin);
+    QDir().mkpath(QFileInfo(shipped).path());
+    QDir().mkpath(startFolder);
+    LayoutSettings settings;
+    settings.values = {900, 80, 450, 50, -320};
+    writeSettingsFile(shipped, settings);
+    qputenv("XDG_CONFIG_HOME", configHome.toLocal8Bit());
+}
+
+InstallTree::~InstallTree()
+{
+    qputenv("XDG_CONFIG_HOME", oldConfigHome);
 }
 
 QString writePicture(const QString& folder, const QString& name, QSize size, QColor colour)

@@ -30,6 +30,9 @@ struct StartedProgram
     bool started = false;
 };
 std::unique_ptr<StartedProgram> startProgram(const QString& folder);
+// The same for a program in `programFolder` started from `startFolder`.
+std::unique_ptr<StartedProgram> startProgramFrom(const QString& programFolder,
+                                                 const QString& startFolder);
 // The same after writing the default settings file into `folder`.
 std::unique_ptr<StartedProgram> startProgramWithDefaults(const QString& folder);
 
@@ -54,6 +57,26 @@ QByteArray fileBytes(const QString& path);
 bool writeFileBytes(const QString& path, const QByteArray& bytes);
 // Every name in `folder`, hidden ones and links included, sorted: what a save left there.
 QStringList folderEntries(const QString& folder);
+
+// An install tree as the package lays it out, in a temporary folder: the program in
+// usr/bin, the shipped default (values 900, 80, 450, 50, -320) in usr/share/kumishashin, and
+// a user whose own folder of this program is home/.config/kumishashin (XDG_CONFIG_HOME
+// points there while the tree lives).
+struct InstallTree
+{
+    QTemporaryDir root;
+    QString bin = root.filePath(QStringLiteral("usr/bin"));
+    QString shipped = root.filePath(QStringLiteral("usr/share/kumishashin/bsize01.INI"));
+    QString configHome = root.filePath(QStringLiteral("home/.config"));
+    QString userFolder = root.filePath(QStringLiteral("home/.config/kumishashin"));
+    QString startFolder = root.filePath(QStringLiteral("home"));
+    QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+
+    InstallTree();
+    ~InstallTree();
+    // Starts the program in bin from the start folder, as a launcher starts it.
+    std::unique_ptr<StartedProgram> start() { return startProgramFrom(bin, startFolder); }
+};
 
 // A photo-like picture: a colour gradient with a mark in its top left corner, saved as
 // `name` in `folder` (format from the extension). Returns the full path.

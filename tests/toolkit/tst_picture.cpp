@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,6 +76,10 @@ private slots:
     void loadsMetafilesThroughOurPlayer();
     void decodesStraightToTheTargetSize();
     void photosComeUpright();
+    void loadsTodaysFormatsUpright_data();
+    void loadsTodaysFormatsUpright();
+    void refusesDamagedFilesOfTodaysFormats_data();
+    void refusesDamagedFilesOfTodaysFormats();
     void refusesWhatIsNoPicture_data();
     void refusesWhatIsNoPicture();
     void sweepsTheSharedCorpus();
@@ -188,6 +193,68 @@ void TestPicture::photosComeUpright()
     QVERIFY(colourDistance(scaled->pixel(2, 2), expected->pixel(4, 4)) < 80);
 }
 
+void TestPicture::loadsTodaysFormatsUpright_data()
+{
+    QTest::addColumn<QString>("name");
+    // Made from one photo (tests/data/pictures/SOURCES.md); each shows it upright, 120 x 80.
+    QTest::newRow("PNG") << "pictures/photo.png";
+    QTest::newRow("WebP") << "pictures/photo.webp";
+    QTest::newRow("TIFF stored turned, orientation 6") << "pictures/photo_orientation6.tiff";
+    QTest::newRow("HEIC with a thumbnail") << "pictures/photo.heic";
+    QTest::newRow("HEIC stored turned, irot") << "pictures/photo_irot.heic";
+}
+
+void TestPicture::loadsTodaysFormatsUpright()
+{
+    QFETCH(QString, name);
+    const QString path = test::testData(name);
+    const QImage reference(test::testData(QStringLiteral("pictures/photo.png")));
+    QCOMPARE(reference.size(), QSize(120, 80));
+    const auto header = readPictureHeader(path);
+    QVERIFY(header);
+    QCOMPARE(header->pixels, QSize(120, 80));
+    QCOMPARE(header->himetric, himetricFromPixels(QSize(120, 80)));
+    // At its own size and at a slot's size (smaller than the HEIC's thumbnail, then larger).
+    for (const QSize target : {QSize(), QSize(48, 32), QSize(90, 60)}) {
+        const auto image = loadPicture(path, target);
+        QVERIFY(image);
+        const QSize expected = target.isValid() ? target : QSize(120, 80);
+        QCOMPARE(image->size(), expected);
+        const QImage upright =
+            reference.scaled(expected, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // Lossy formats differ a little everywhere; a turned or mirrored picture differs
+        // a lot.
+        qint64 distance = 0;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                distance += colourDistance(image->pixel(x, y), upright.pixel(x, y));
+        const double mean = double(distance) / (expected.width() * expected.height());
+        QVERIFY2(mean < 40, qPrintable(QStringLiteral("mean distance %1 at %2 x %3")
+                                           .arg(mean)
+                                           .arg(expected.width())
+                                           .arg(expected.height())));
+    }
+}
+
+void TestPicture::refusesDamagedFilesOfTodaysFormats_data()
+{
+    QTest::addColumn<QString>("name");
+    // The first half of each file of the test above.
+    QTest::newRow("PNG cut short") << "pictures/cut_photo.png";
+    QTest::newRow("WebP cut short") << "pictures/cut_photo.webp";
+    QTest::newRow("TIFF cut short") << "pictures/cut_photo_orientation6.tiff";
+    QTest::newRow("HEIC cut short") << "pictures/cut_photo.heic";
+}
+
+void TestPicture::refusesDamagedFilesOfTodaysFormats()
+{
+    QFETCH(QString, name);
+    const QString path = test::testData(name);
+    QVERIFY(QFileInfo(path).size() > 1000);
+    QVERIFY(!loadPicture(path));
+    QVERIFY(!loadPicture(path, QSize(48, 32)));
+}
+
 void TestPicture::refusesWhatIsNoPicture_data()
 {
     QTest::addColumn<QString>("name");
@@ -201,16 +268,16 @@ void TestPicture::refusesWhatIsNoPicture_data()
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "BMP");
     }
-    QByteArray png;
+    QByteArray ppm;
     {
-        QBuffer buffer(&png);
+        QBuffer buffer(&ppm);
         buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
+        image.save(&buffer, "PPM");
     }
     QTest::newRow("empty file") << "empty.jpg" << QByteArray();
     QTest::newRow("BMP cut short") << "cut.bmp" << bmp.left(bmp.size() / 2);
     QTest::newRow("BMP cut in its header") << "header.bmp" << bmp.left(30);
-    QTest::newRow("PNG is none of the five kinds") << "png.jpg" << png;
+    QTest::newRow("PPM is none of the kinds offered") << "ppm.jpg" << ppm;
     QTest::newRow("text") << "notes.gif" << QByteArray("just some words\n");
 }
 

@@ -13,10 +13,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
+
+#include "layout/layoutstep.h"
 
 using namespace kumi;
 using namespace kumi::test;
@@ -27,11 +32,11 @@ namespace {
 constexpr double screenW = 15360;
 constexpr double screenH = 11520;
 
-// The proportions the viewer takes from a 360 x 240 slot bitmap (own size in hundredths
-// of a millimetre).
+// The proportions the viewer takes from the 600 x 400 files' own size (in hundredths of a
+// millimetre).
 double slotRatio()
 {
-    const QSize own = himetricFromPixels(fixtureSlotPixels);
+    const QSize own = himetricFromPixels(fixtureFilePixels);
     return double(own.height()) / own.width();
 }
 
@@ -100,6 +105,10 @@ private slots:
     void rubberRectanglesInvertAndRestore();
     void escapeMinimizesAndRestoresTheOperationWindow();
     void clipboardPictureComesIntoTheViewer();
+    void enlargingInTurnKeepsTheModesBox_data();
+    void enlargingInTurnKeepsTheModesBox();
+    void equalSpacingKeepsAPortraitUpright();
+    void ownSizeModeSetsTheWindowStateOnce();
 };
 
 void TestViewer::enlargeWithoutSelectionAsksForOne()
@@ -585,7 +594,7 @@ void TestViewer::escapeMinimizesAndRestoresTheOperationWindow()
     selectPicture(program, 1);
     enlargeSelected(program);
     QCOMPARE(program.form1().windowStateClassic(), stateMinimized);
-    QTest::keyClick(&viewer, Qt::Key_Escape);
+    QTest::keyClick(viewer.windowHandle(), Qt::Key_Escape);
     QCOMPARE(viewer.windowStateClassic(), stateMinimized);
     QCOMPARE(program.form1().windowStateClassic(), stateNormal);
     QCOMPARE(program.form2().windowStateClassic(), stateMinimized);
@@ -609,6 +618,152 @@ void TestViewer::clipboardPictureComesIntoTheViewer()
     QCOMPARE(twipsGeometry(viewer.image1()), place);
     QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  N0. 2"));
     QVERIFY(viewer.shownPath().isEmpty());
+}
+
+namespace {
+
+// Pictures of both shapes laid by the layout step: landscape (800 x 600) at odd numbers,
+// portrait (450 x 600) at even ones; the operation and sheet windows shown.
+struct MixedSheet : ProgramFixture
+{
+    explicit MixedSheet(int count)
+    {
+        QStringList names;
+        for (int n = 1; n <= count; ++n) {
+            names << QStringLiteral("photo%1.jpg").arg(n);
+            writePicture(dir.path(), names.last(), n % 2 ? QSize(800, 600) : QSize(450, 600),
+                         QColor::fromHsv(n * 47 % 360, 170, 210));
+        }
+        runLayoutStep(program(), dir.path(), names);
+        form1().show();
+        form2().move(440, 40);
+        QTest::qWaitForWindowExposed(&form1());
+        QTest::qWaitForWindowExposed(&form2());
+    }
+
+    // As a person does it: F2 in the viewer brings the sheet back, a double click on the
+    // picture selects it, "１枚拡大" on the operation window enlarges it.
+    void enlarge(int n)
+    {
+        Form3& viewer = program().form3();
+        if (viewer.isVisible())
+            QTest::keyClick(viewer.windowHandle(), Qt::Key_F2);
+        // On the part of the picture that lies in the window.
+        ImageBox* slot = form2().imagex(n);
+        const QRect place(slot->mapTo(&form2(), QPoint(0, 0)), slot->size());
+        QTest::mouseDClick(form2().windowHandle(), Qt::LeftButton, {},
+                           place.intersected(form2().rect()).center());
+        QCOMPARE(state().indexn2.toText(), QString::number(n));
+        clickOn(form1().button(QStringLiteral("Command8")));
+    }
+};
+
+} // namespace
+
+void TestViewer::enlargingInTurnKeepsTheModesBox_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QRectF>("area");
+    QTest::newRow("最大表示") << 1 << QRectF(0, 0, screenW, 0.75 * screenW);
+    QTest::newRow("中間サイズ") << 3 << QRectF(1100, 850, screenW - 2200, 0.75 * (screenW - 2200));
+    QTest::newRow("小サイズ") << 4 << QRectF(2500, 1500, screenW - 5000, 0.75 * (screenW - 5000));
+    QTest::newRow("自由サイズ") << 5 << QRectF(0, 0, screenW, 0.75 * screenW);
+}
+
+void TestViewer::enlargingInTurnKeepsTheModesBox()
+{
+    QFETCH(int, mode);
+    QFETCH(QRectF, area);
+    MixedSheet sheet(4);
+    Form3& viewer = sheet.program().form3();
+    QVERIFY(chooseMenuItem(sheet.form1(), QStringLiteral("shows11(%1)").arg(mode)));
+    // Portrait, landscape, portrait, landscape: each fits the mode's area by its own shape.
+    for (int n : {2, 1, 4, 3}) {
+        sheet.enlarge(n);
+        QVERIFY(viewer.isVisible());
+        QCOMPARE(viewer.shownNumber(), n);
+        const TwipsRect shown = twipsGeometry(viewer.image1());
+        const bool portrait = n % 2 == 0;
+        const double ratio = portrait ? 600.0 / 450 : 0.75;
+        const QString at =
+            QStringLiteral("picture %1: %2 x %3").arg(n).arg(shown.width).arg(shown.height);
+        QCOMPARE(shown.left, area.left());
+        QCOMPARE(shown.top, area.top());
+        if (portrait) {
+            QVERIFY2(std::abs(shown.height - area.height()) < 1, qPrintable(at));
+            QVERIFY2(std::abs(shown.width - area.height() / ratio) < 15, qPrintable(at));
+        } else {
+            QVERIFY2(std::abs(shown.width - area.width()) < 1, qPrintable(at));
+            QVERIFY2(std::abs(shown.height - area.width() * ratio) < 15, qPrintable(at));
+        }
+    }
+    // What a person sees after the four enlargements, under a real X server (saved when
+    // KUMI_SCREENSHOT_DIR names a folder).
+    const QString folder = qEnvironmentVariable("KUMI_SCREENSHOT_DIR");
+    if (!folder.isEmpty() && mode == 3) {
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        QTest::qWait(0);
+        const QPixmap screen = viewer.screen()->grabWindow(0);
+        QVERIFY(screen.save(QDir(folder).filePath(QStringLiteral("viewer-middle-size.png"))));
+    }
+}
+
+void TestViewer::equalSpacingKeepsAPortraitUpright()
+{
+    ProgramFixture f;
+    writePicture(f.dir.path(), QStringLiteral("tall.jpg"), {300, 400});
+    f.form1().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form1()));
+    QVERIFY(chooseMenuItem(f.form1(), QStringLiteral("m221(1)")));
+    runLayoutStep(f.program(), f.dir.path(), {QStringLiteral("tall.jpg")});
+    // Equal spacing stretches the slot's bitmap to the set 4 : 3 shape.
+    const TwipsRect slot = twipsGeometry(f.form2().imagex(1));
+    QCOMPARE(slot.width, 4800.0);
+    QCOMPARE(slot.height, 3600.0);
+    QTest::mouseDClick(f.form2().windowHandle(), Qt::LeftButton, {},
+                       f.form2().imagex(1)->mapTo(&f.form2(), QPoint(20, 20)));
+    clickOn(f.form1().button(QStringLiteral("Command8")));
+    const TwipsRect shown = twipsGeometry(f.program().form3().image1());
+    QVERIFY2(std::abs(shown.height / shown.width - 4.0 / 3) < 0.01,
+             qPrintable(QStringLiteral("%1 x %2").arg(shown.width).arg(shown.height)));
+    QCOMPARE(shown.height, 0.75 * screenW);
+}
+
+void TestViewer::ownSizeModeSetsTheWindowStateOnce()
+{
+    MixedSheet sheet(4);
+    Form3& viewer = sheet.program().form3();
+    QVERIFY(chooseMenuItem(sheet.form1(), QStringLiteral("shows11(2)")));
+    sheet.enlarge(1);
+    QCOMPARE(viewer.windowStateClassic(), stateMaximized);
+    // Every change of the window's state from here on.
+    int changes = 0;
+    struct Counter : QObject
+    {
+        int* changes;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::WindowStateChange)
+                ++*changes;
+            return false;
+        }
+    } counter;
+    counter.changes = &changes;
+    viewer.installEventFilter(&counter);
+    const QRect before = viewer.geometry();
+    // Two steps forward by a click on the bare surface, one back.
+    const QPoint surface(4, viewer.height() - 4);
+    QVERIFY(!viewer.client()->childAt(viewer.client()->mapFrom(&viewer, surface)));
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::LeftButton, Qt::RightButton}) {
+        QTest::mouseMove(viewer.windowHandle(), surface);
+        QTest::mouseClick(viewer.windowHandle(), button, {}, surface);
+    }
+    QCOMPARE(viewer.shownNumber(), 2);
+    QCOMPARE(viewer.shownPath(), sheet.state().picpath(2));
+    QCOMPARE(changes, 0);
+    QCOMPARE(viewer.windowStateClassic(), stateMaximized);
+    QCOMPARE(viewer.geometry(), before);
+    viewer.removeEventFilter(&counter);
 }
 
 QTEST_MAIN(TestViewer)

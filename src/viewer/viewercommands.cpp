@@ -63,7 +63,9 @@ void enlarge(Program& program)
         if (!viewer.loadFile(path))
             viewer.emptyPicture();
     }
+    // Over the windows it covers also where nothing minimizes them (no window manager).
     viewer.show();
+    viewer.bringToFront();
     viewer.showPicture();
 }
 
@@ -102,6 +104,7 @@ void importClipboard(Program& program)
     viewer.hide();
     viewer.setForeignPicture(QGuiApplication::clipboard()->image());
     viewer.show();
+    viewer.bringToFront();
 }
 
 } // namespace kumi

@@ -14,14 +14,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include "layout/layoutstep.h"
+#include "toolkit/dialogs.h"
 
 using namespace kumi;
 using namespace kumi::test;
@@ -109,6 +113,8 @@ private slots:
     void enlargingInTurnKeepsTheModesBox();
     void equalSpacingKeepsAPortraitUpright();
     void ownSizeModeSetsTheWindowStateOnce();
+    void windowsOverTheViewerArePainted_data();
+    void windowsOverTheViewerArePainted();
 };
 
 void TestViewer::enlargeWithoutSelectionAsksForOne()
@@ -622,6 +628,32 @@ void TestViewer::clipboardPictureComesIntoTheViewer()
 
 namespace {
 
+// The screen as the X server shows it.
+QImage grabScreen()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+// The share of the pixels of `drawn`, placed at `at` on the screen, that the screen shows
+// otherwise.
+double differingShare(const QImage& screen, const QImage& drawn, QPoint at)
+{
+    qint64 differing = 0;
+    qint64 looked = 0;
+    for (int y = 0; y < drawn.height(); y += 3) {
+        for (int x = 0; x < drawn.width(); x += 3) {
+            const QPoint onScreen = at + QPoint(x, y);
+            if (!screen.valid(onScreen))
+                continue;
+            ++looked;
+            if (screen.pixel(onScreen) != drawn.pixel(x, y))
+                ++differing;
+        }
+    }
+    return looked ? double(differing) / looked : 1;
+}
+
 // Pictures of both shapes laid by the layout step: landscape (800 x 600) at odd numbers,
 // portrait (450 x 600) at even ones; the operation and sheet windows shown.
 struct MixedSheet : ProgramFixture
@@ -699,13 +731,22 @@ void TestViewer::enlargingInTurnKeepsTheModesBox()
     }
     // What a person sees after the four enlargements, under a real X server (saved when
     // KUMI_SCREENSHOT_DIR names a folder).
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    // On a real X server: the viewer is on top, showing what it draws, also where no
+    // window manager minimizes the windows it covers.
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    const QImage drawn = viewer.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage screen;
+    const bool onTop = QTest::qWaitFor([&] {
+        screen = grabScreen();
+        return differingShare(screen, drawn, viewer.geometry().topLeft()) < 0.01;
+    });
     const QString folder = qEnvironmentVariable("KUMI_SCREENSHOT_DIR");
-    if (!folder.isEmpty() && mode == 3) {
-        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
-        QTest::qWait(0);
-        const QPixmap screen = viewer.screen()->grabWindow(0);
+    if (!folder.isEmpty() && mode == 3)
         QVERIFY(screen.save(QDir(folder).filePath(QStringLiteral("viewer-middle-size.png"))));
-    }
+    QVERIFY2(onTop, qPrintable(QString::number(
+                        differingShare(screen, drawn, viewer.geometry().topLeft()))));
 }
 
 void TestViewer::equalSpacingKeepsAPortraitUpright()
@@ -764,6 +805,84 @@ void TestViewer::ownSizeModeSetsTheWindowStateOnce()
     QCOMPARE(viewer.windowStateClassic(), stateMaximized);
     QCOMPARE(viewer.geometry(), before);
     viewer.removeEventFilter(&counter);
+}
+
+namespace {
+
+// Whether the screen shows `window` as it draws itself.
+bool shownAsDrawn(QWidget& window)
+{
+    const QImage drawn = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return differingShare(grabScreen(), drawn, window.geometry().topLeft()) < 0.02;
+}
+
+} // namespace
+
+void TestViewer::windowsOverTheViewerArePainted_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("over");
+    for (int mode : {1, 2, 3})
+        for (const char* over :
+             {"last picture message", "slideshow end message", "operation window by F1"})
+            QTest::addRow("mode %d, %s", mode, over) << mode << over;
+}
+
+void TestViewer::windowsOverTheViewerArePainted()
+{
+    // What the X server shows can only be read on a real one (scripts/viewer-screenshot).
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs a real X server");
+    QFETCH(int, mode);
+    QFETCH(QString, over);
+    MixedSheet sheet(2);
+    Form3& viewer = sheet.program().form3();
+    QVERIFY(chooseMenuItem(sheet.form1(), QStringLiteral("shows11(%1)").arg(mode)));
+    sheet.enlarge(2);
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    // Real message boxes, each looked at on the screen while it is open and then closed.
+    sheet.program().setDialogs(std::make_unique<QtDialogs>());
+    bool painted = false;
+    QString seen;
+    QTimer watch;
+    watch.setInterval(20);
+    QElapsedTimer open;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        if (!open.isValid())
+            open.start();
+        painted = shownAsDrawn(*box);
+        seen = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+        // Shown as it is drawn, or given two seconds: then closed as a person would.
+        if (painted || open.elapsed() > 2000) {
+            watch.stop();
+            const QString folder = qEnvironmentVariable("KUMI_SCREENSHOT_DIR");
+            if (!folder.isEmpty())
+                grabScreen().save(
+                    QDir(folder).filePath(QStringLiteral("box-over-viewer-mode%1.png").arg(mode)));
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        }
+    });
+    watch.start();
+    if (over == QLatin1String("last picture message")) {
+        // A click on the bare surface steps past the last picture.
+        const QPoint surface(3, viewer.height() - 3);
+        QTest::mouseMove(viewer.windowHandle(), surface);
+        QTest::mouseClick(viewer.windowHandle(), Qt::LeftButton, {}, surface);
+        QCOMPARE(seen, QStringLiteral("最後の画像です。"));
+    } else if (over == QLatin1String("slideshow end message")) {
+        QTest::keyClick(viewer.windowHandle(), Qt::Key_F1);
+        QVERIFY(chooseMenuItem(sheet.form1(), QStringLiteral("m31(0)")));
+        QCOMPARE(seen, QStringLiteral("スライドショーの終了です。"));
+    } else {
+        watch.stop();
+        QTest::keyClick(viewer.windowHandle(), Qt::Key_F1);
+        QVERIFY(QTest::qWaitFor([&] { return shownAsDrawn(sheet.form1()); }, 2000));
+        return;
+    }
+    QVERIFY(painted);
 }
 
 QTEST_MAIN(TestViewer)

@@ -74,6 +74,13 @@ void dragWithLeftButton(Form2& form, Spot from, Spot to,
     QTest::mouseRelease(window, Qt::LeftButton, {}, end);
 }
 
+// Enter in an edit box as the window system delivers it: to the window, the box focused.
+void pressEnterIn(QLineEdit* box)
+{
+    box->setFocus();
+    QTest::keyClick(box->window()->windowHandle(), Qt::Key_Return);
+}
+
 // A click or double click as the window system delivers it.
 void doubleClick(Form2& form, QWidget* widget)
 {
@@ -383,7 +390,7 @@ void TestForm2::captionEditWithEnter()
     QCOMPARE(twipsGeometry(box).top, caption.top + 350);
 
     box->setText(QStringLiteral("海辺の夕日"));
-    QTest::keyClick(box, Qt::Key_Return);
+    pressEnterIn(box);
     QCOMPARE(f2.labelx(2)->caption(), QStringLiteral("海辺の夕日"));
     QVERIFY(box->text().isEmpty());
     QVERIFY(box->isHidden());
@@ -391,7 +398,7 @@ void TestForm2::captionEditWithEnter()
     // Enter in an empty box only hides it.
     doubleClick(f2, f2.labelx(1));
     QVERIFY(box->isVisible());
-    QTest::keyClick(box, Qt::Key_Return);
+    pressEnterIn(box);
     QVERIFY(box->isHidden());
     QCOMPARE(f2.labelx(1)->caption(), QStringLiteral("a.jpg"));
 }
@@ -403,7 +410,7 @@ void TestForm2::captionEditWhoseCaptionWasErased()
     doubleClick(f2, f2.labelx(2));
     QVERIFY(f2.labelxArray().unload(2));
     f2.text1()->setText(QStringLiteral("行き場のない文字"));
-    QTest::keyClick(f2.text1(), Qt::Key_Return);
+    pressEnterIn(f2.text1());
     QVERIFY(f2.text1()->isHidden());
     QCOMPARE(f2.labelx(1)->caption(), QStringLiteral("a.jpg"));
 }
@@ -424,13 +431,13 @@ void TestForm2::titleEditWithEnter()
     QCOMPARE(twipsGeometry(box).top, place.top + place.height + 40);
 
     box->setText(QStringLiteral("夏の旅行"));
-    QTest::keyClick(box, Qt::Key_Return);
+    pressEnterIn(box);
     QCOMPARE(title->caption(), QStringLiteral("夏の旅行"));
     QVERIFY(box->isHidden() && box->text().isEmpty());
 
     doubleClick(f2, title);
     box->clear();
-    QTest::keyClick(box, Qt::Key_Return);
+    pressEnterIn(box);
     QVERIFY(box->isHidden());
     QCOMPARE(title->caption(), QStringLiteral("夏の旅行"));
 }

@@ -71,13 +71,29 @@ void compareRect(const TwipsRect& actual, const QRectF& expected)
              qPrintable(QString::number(actual.height)));
 }
 
-// A mouse event straight to a widget, with the buttons held during a move.
-void sendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held,
+// A mouse event as the window system delivers it: to the viewer's window, at the point of
+// `widget`; a move carries the buttons pressed before it.
+void sendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons,
                QPoint pixels)
 {
-    QMouseEvent event(type, QPointF(pixels), QPointF(widget->mapToGlobal(pixels)), button, held,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    const QPoint at = widget->mapTo(top, pixels);
+    if (type == QEvent::MouseButtonPress) {
+        QTest::mouseMove(window, at);
+        QTest::mousePress(window, button, {}, at);
+    } else if (type == QEvent::MouseMove) {
+        QTest::mouseMove(window, at);
+    } else {
+        QTest::mouseRelease(window, button, {}, at);
+    }
+}
+
+// A press of `button` at a point of `widget`, and its release there.
+void clickAt(QWidget* widget, Qt::MouseButton button, QPoint pixels)
+{
+    sendMouse(widget, QEvent::MouseButtonPress, button, button, pixels);
+    sendMouse(widget, QEvent::MouseButtonRelease, button, Qt::NoButton, pixels);
 }
 
 } // namespace
@@ -248,7 +264,7 @@ void TestViewer::enlargingAFileErasedFromDiskShowsNothing()
     QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  N0. 2"));
     QVERIFY(sheet->dialogs().boxes.isEmpty());
     // Stepping on from there works as ever.
-    QTest::mousePress(viewer.client(), Qt::LeftButton, {}, QPoint(1010, 760));
+    clickAt(viewer.client(), Qt::LeftButton, QPoint(1010, 760));
     QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  NO.3"));
     QCOMPARE(viewer.shownPath(), sheet->path(3));
 }
@@ -289,16 +305,16 @@ void TestViewer::steppingReadsTheNumberBack()
     QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  N0. 7"));
     // A press on the window below the picture.
     const QPoint surface(500, 740);
-    QTest::mousePress(viewer.client(), Qt::LeftButton, {}, surface);
+    clickAt(viewer.client(), Qt::LeftButton, surface);
     QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  NO.8"));
     QCOMPARE(viewer.shownPath(), sheet->path(8));
-    QTest::mousePress(viewer.client(), Qt::LeftButton, {}, surface);
+    clickAt(viewer.client(), Qt::LeftButton, surface);
     QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  NO.9"));
     QCOMPARE(viewer.shownPath(), sheet->path(9));
-    QTest::mousePress(viewer.client(), Qt::RightButton, {}, surface);
+    clickAt(viewer.client(), Qt::RightButton, surface);
     QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  NO.8"));
     // A click on the picture steps too.
-    QTest::mouseClick(viewer.image1(), Qt::LeftButton, {}, QPoint(100, 100));
+    clickAt(viewer.image1(), Qt::LeftButton, QPoint(100, 100));
     QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  NO.9"));
     QVERIFY(!viewer.image1()->isHidden());
     QVERIFY(sheet->dialogs().boxes.isEmpty());
@@ -335,7 +351,7 @@ void TestViewer::steppingStopsAtBothEnds()
         mainStates =
             program.form1().windowStateClassic() * 10 + program.form2().windowStateClassic();
     };
-    QTest::mousePress(viewer.client(), Qt::MouseButton(button), {}, QPoint(500, 740));
+    clickAt(viewer.client(), Qt::MouseButton(button), QPoint(500, 740));
     QCOMPARE(sheet->dialogs().boxes.size(), 1);
     QCOMPARE(sheet->dialogs().boxes[0].text, message);
     QCOMPARE(sheet->dialogs().boxes[0].title, QStringLiteral("メッセージ"));
@@ -353,15 +369,16 @@ void TestViewer::middleButtonAndMovedClickDoNotStep()
     Form3& viewer = sheet->viewer();
     selectPicture(program, 5);
     enlargeSelected(program);
-    QTest::mousePress(viewer.client(), Qt::MiddleButton, {}, QPoint(500, 740));
-    QTest::mouseRelease(viewer.client(), Qt::MiddleButton, {}, QPoint(500, 740));
-    QTest::mouseClick(viewer.image1(), Qt::MiddleButton, {}, QPoint(100, 100));
-    QTest::mousePress(viewer.image1(), Qt::LeftButton, {}, QPoint(100, 100));
-    QTest::mouseRelease(viewer.image1(), Qt::LeftButton, {}, QPoint(130, 110));
+    clickAt(viewer.client(), Qt::MiddleButton, QPoint(500, 740));
+    clickAt(viewer.image1(), Qt::MiddleButton, QPoint(100, 100));
+    sendMouse(viewer.image1(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton,
+              QPoint(100, 100));
+    sendMouse(viewer.image1(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton,
+              QPoint(130, 110));
     // A press on a label is no press on the window surface.
     Label* readout = viewer.label(QStringLiteral("Label9"));
     readout->show();
-    QTest::mousePress(readout, Qt::LeftButton, {}, QPoint(2, 2));
+    clickAt(readout, Qt::LeftButton, QPoint(2, 2));
     QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  N0. 5"));
     QCOMPARE(viewer.shownPath(), sheet->path(5));
     QVERIFY(sheet->dialogs().boxes.isEmpty());
@@ -401,8 +418,7 @@ void TestViewer::steppingOverAnErasedNumber()
         QVERIFY(QFile::remove(sheet->path(erased)));
     else
         QVERIFY(program.form2().imagexArray().unload(erased));
-    QTest::mousePress(viewer.client(), direction > 0 ? Qt::LeftButton : Qt::RightButton, {},
-                      QPoint(1010, 760));
+    clickAt(viewer.client(), direction > 0 ? Qt::LeftButton : Qt::RightButton, QPoint(1010, 760));
     QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  NO.%1").arg(shown));
     QCOMPARE(viewer.shownPath(), sheet->path(shown));
     QVERIFY(!viewer.image1()->isHidden());
@@ -417,7 +433,7 @@ void TestViewer::erasedLastFileEndsSteppingWithItsMessage()
     selectPicture(program, 9);
     enlargeSelected(program);
     QVERIFY(QFile::remove(sheet->path(10)));
-    QTest::mousePress(viewer.client(), Qt::LeftButton, {}, QPoint(1010, 760));
+    clickAt(viewer.client(), Qt::LeftButton, QPoint(1010, 760));
     QCOMPARE(sheet->dialogs().boxes.size(), 1);
     QCOMPARE(sheet->dialogs().boxes[0].text, QStringLiteral("最後の画像です。"));
     QCOMPARE(program.form1().windowStateClassic(), stateMinimized);
@@ -553,7 +569,7 @@ void TestViewer::freeSizeBecomesTheFrameOfMode5()
     sendMouse(picture, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, QPoint(200, 100));
     sendMouse(picture, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, QPoint(20, 20));
     QCOMPARE(viewer.mouse().dragflag(), 0);
-    QTest::mousePress(viewer.client(), Qt::LeftButton, {}, QPoint(1000, 700));
+    clickAt(viewer.client(), Qt::LeftButton, QPoint(1000, 700));
     QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  NO.2"));
     QCOMPARE(program.state().pwidth3, 3000);
     QCOMPARE(program.state().pheight3, 1500);

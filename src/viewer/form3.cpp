@@ -14,6 +14,8 @@
 #include "viewer/stepping.h"
 #include "viewer/viewermouse.h"
 
+#include <QScreen>
+
 namespace kumi {
 
 namespace {
@@ -108,9 +110,14 @@ void Form3::applyWindowRow(int mode)
         screen.scale.toPixelsX(row.window.left), screen.scale.toPixelsY(row.window.top),
         screen.scale.toPixelsX(row.window.width), screen.scale.toPixelsY(row.window.height));
     // A window already in the row's state and place is left alone: taking it out of the
-    // maximized state and back on every picture makes it flicker and repaint.
-    if (windowStateClassic() == row.windowState && geometry() == place)
-        return; // The window covers the screen in both states, also where no window manager
+    // maximized state and back on every picture makes it flicker and repaint. A window
+    // manager maximizes it to the screen's free area; without one it keeps the place given.
+    const QScreen* shownOn = QWidget::screen();
+    const bool maximizedByManager =
+        row.windowState == stateMaximized && shownOn && geometry() == shownOn->availableGeometry();
+    if (windowStateClassic() == row.windowState && (geometry() == place || maximizedByManager))
+        return;
+    // The window covers the screen in both states, also where no window manager
     // maximizes it.
     setWindowStateClassic(stateNormal);
     move(place.topLeft());

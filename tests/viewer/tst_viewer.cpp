@@ -749,9 +749,10 @@ void TestViewer::enlargingInTurnKeepsTheModesBox()
     // KUMI_SCREENSHOT_DIR names a folder).
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    // On a real X server: the viewer is on top, showing what it draws, also where no
-    // window manager minimizes the windows it covers.
+    // On a real X server: the viewer covers the screen and is on top, showing what it
+    // draws, also where no window manager maximizes it or minimizes the windows it covers.
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QVERIFY(viewer.frameGeometry().contains(viewer.screen()->availableGeometry()));
     const QImage drawn = viewer.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QImage screen;
     const bool onTop = QTest::qWaitFor([&] {

@@ -165,8 +165,12 @@ void Form7::applyBoxes()
     hide();
     LayoutSettings settings = m_program.settingsInForce();
     for (int k = 1; k <= 5; ++k) {
-        if (const auto value = settingNumber(combo(k)->currentText()))
+        QComboBox* box = combo(k);
+        if (const auto value = settingNumber(box->currentText()))
             settings.values[k - 1] = *value;
+        else
+            // A text that is no number keeps the value, and the box shows it again.
+            box->setEditText(QString::number(settings.values[k - 1]));
     }
     m_program.applySettings(settings);
 }

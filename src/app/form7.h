@@ -24,7 +24,7 @@ public:
     // "初期値呼出": the defaults into the boxes; the values in force stay.
     void putDefaults();
     // "ＯＫ": hides the dialog and applies the boxes. A box that holds no number in the
-    // 16-bit range leaves its value as it was.
+    // 16-bit range leaves its value as it was and shows that value again.
     void applyBoxes();
 
 private:

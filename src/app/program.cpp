@@ -199,8 +199,20 @@ void Program::writesettings()
     }
 }
 
+void Program::showDetailSettings()
+{
+    // A dialog discarded with its close box comes back with the values in force.
+    const bool fresh = !loadedForm(7);
+    Form7& dialog = form7();
+    if (fresh)
+        dialog.showValuesInForce();
+    dialog.show();
+    dialog.bringToFront();
+}
+
 void Program::connectSubsystems()
 {
+    form1().onMenu(QStringLiteral("deteil1"), [this](int) { showDetailSettings(); });
     installBrowse(*this);
     installLayout(*this);
     installSheet(*this);

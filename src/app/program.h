@@ -80,6 +80,8 @@ public:
     LayoutSettings settingsInForce() const;
     void applySettings(const LayoutSettings& settings);
     void writesettings();
+    // "詳細設定": shows the detail settings dialog without blocking the other windows.
+    void showDetailSettings();
 
     // The folder start-up makes current (the program's own); tests may point it elsewhere.
     void setProgramFolder(const QString& folder) { m_programFolder = folder; }

@@ -1,7 +1,9 @@
 #include "browse/drivelist.h"
 
 #include <QAbstractItemView>
+#include <QFile>
 #include <QSignalBlocker>
+#include <QSocketNotifier>
 
 namespace kumi {
 
@@ -9,11 +11,44 @@ DriveList::DriveList(QWidget* parent) : QComboBox(parent)
 {
     setObjectName(QStringLiteral("Drive1"));
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    setVolumes(readyVolumes());
+    setVolumes(m_source());
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0 && index < m_volumes.size())
             emit changed(m_volumes[index].root);
     });
+    watchMountTable();
+}
+
+void DriveList::watchMountTable()
+{
+    // The kernel marks the mount table as exceptional when a volume is mounted or
+    // unmounted; where there is no such table the list is read when it is opened.
+    auto* table = new QFile(QStringLiteral("/proc/self/mounts"), this);
+    if (!table->open(QIODevice::ReadOnly)) {
+        delete table;
+        return;
+    }
+    m_mounts = new QSocketNotifier(table->handle(), QSocketNotifier::Exception, this);
+    connect(m_mounts, &QSocketNotifier::activated, this, &DriveList::refresh);
+}
+
+void DriveList::setVolumeSource(VolumeSource source)
+{
+    m_source = source ? std::move(source) : VolumeSource(readyVolumes);
+    refresh();
+}
+
+void DriveList::refresh()
+{
+    const QList<Volume> volumes = m_source();
+    if (volumes != m_volumes)
+        setVolumes(volumes);
+}
+
+void DriveList::showPopup()
+{
+    refresh();
+    QComboBox::showPopup();
 }
 
 QString DriveList::entryText(const Volume& volume)

@@ -6,14 +6,28 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class QSocketNotifier;
+
 namespace kumi {
 
 // A drive list: the mounted volumes, the file system's root first. Its name is "Drive1".
+// It reads the volumes again when the mount table changes (a memory card put in) and each
+// time it is opened.
 class DriveList : public QComboBox
 {
     Q_OBJECT
 public:
+    using VolumeSource = std::function<QList<Volume>()>;
+
     explicit DriveList(QWidget* parent = nullptr);
+
+    // Where the volumes come from (the mounted ones by default); read again at once.
+    void setVolumeSource(VolumeSource source);
+    // Reads the volumes again from their source.
+    void refresh();
+    void showPopup() override;
 
     // Shows `volumes` in place of the mounted ones, keeping the chosen drive if it is among
     // them, else choosing the first.
@@ -31,8 +45,11 @@ signals:
 
 private:
     static QString entryText(const Volume& volume);
+    void watchMountTable();
 
     QList<Volume> m_volumes;
+    VolumeSource m_source = readyVolumes;
+    QSocketNotifier* m_mounts = nullptr;
 };
 
 } // namespace kumi

@@ -33,6 +33,11 @@ QString joinFolderAndName(const QString& fname, const QString& name)
     return fname + separator + name;
 }
 
+QString nameAfterFolder(const QString& folder, const QString& name)
+{
+    return joinFolderAndName(folder, name).mid(folder.size());
+}
+
 QStringList patternFilters(const QString& pattern)
 {
     QStringList filters;

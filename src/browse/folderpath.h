@@ -22,6 +22,9 @@ std::optional<QString> readableFolder(const QString& path);
 // The path of `name` inside the folder `fname`, with one separator between them also when
 // `fname` is a volume root ("/" and "a.jpg" give "/a.jpg", never "//a.jpg").
 QString joinFolderAndName(const QString& fname, const QString& name);
+// What follows `folder` in the file's full path, shown beside the folder: the name after
+// one separator ("/a.jpg"), or the name alone when the folder ends in one (a volume root).
+QString nameAfterFolder(const QString& folder, const QString& name);
 
 // The parts of a pattern such as "*.jpg;*.bmp": the wildcards between the semicolons.
 QStringList patternFilters(const QString& pattern);

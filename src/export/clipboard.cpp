@@ -6,6 +6,7 @@
 #include "toolkit/events.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
+#include "toolkit/picture.h"
 #include "toolkit/screen.h"
 #include "viewer/form3.h"
 
@@ -35,7 +36,12 @@ QImage selectedPicture(Program& program)
     const std::optional<double> number = selection.toNumber();
     const std::optional<std::int16_t> n = number ? toInt16(*number) : std::nullopt;
     const ImageBox* slot = n ? program.form2().imagex(*n) : nullptr;
-    return slot ? slot->picture() : QImage();
+    if (!slot)
+        return {};
+    // The picture as its file holds it, not the bitmap redrawn at the slot's size.
+    if (const auto whole = loadPicture(program.state().picpath(*n)))
+        return *whole;
+    return slot->picture();
 }
 
 void liftSheetWindow(Program& program)
@@ -71,7 +77,8 @@ void clip11(Program& program, int index)
         putPicture(selectedPicture(program));
         break;
     case 1:
-        putPicture(program.form3().image1()->picture());
+        // The picture as its file holds it, not as the viewer happens to draw it.
+        putPicture(program.form3().fullPicture());
         break;
     case 2:
         liftSheetWindow(program);

@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 
 #include <limits>
@@ -62,7 +63,8 @@ std::optional<SetSize> readSizeBoxes(Program& program)
     const auto height = positiveNumber(f1.textBox(QStringLiteral("Text2")));
     if (width && height)
         return SetSize{static_cast<float>(*width), static_cast<float>(*height), *height};
-    const QString box = !width ? QStringLiteral("横（Text1）") : QStringLiteral("縦（Text2）");
+    // The box as the user sees it, by the heading beside it.
+    const QString box = !width ? QStringLiteral("横") : QStringLiteral("縦");
     program.dialogs().messageBox(
         QStringLiteral("サイズの%1に正の数を入れてください。画像は表示しませんでした。").arg(box),
         MessageButtons::Ok, QStringLiteral("メッセージ"));
@@ -91,7 +93,7 @@ void showLastLaid(Form1& f1, const QString& fileName, const QString& path, int n
 {
     Label* folder = f1.label(QStringLiteral("Label4"));
     Label* name = f1.label(QStringLiteral("Label5"));
-    name->setCaption(QDir::separator() + fileName);
+    name->setCaption(nameAfterFolder(folder->caption(), fileName));
     const TwipsRect folderPlace = twipsGeometry(folder);
     TwipsRect namePlace = twipsGeometry(name);
     namePlace.left = folderPlace.left + folderPlace.width;
@@ -124,7 +126,7 @@ void addCaption(Program& program, int m, const QString& fileName, const QString&
 
 // Lays one readable file as slot maxid + 1 with its slot bitmap, `width` twips wide.
 void laySlot(Program& program, const QString& fileName, const QString& path, const QImage& bitmap,
-             double width, const SetSize& setSize)
+             QSize ownSize, double width, const SetSize& setSize)
 {
     SharedState& state = program.state();
     Form1& f1 = program.form1();
@@ -138,6 +140,9 @@ void laySlot(Program& program, const QString& fileName, const QString& path, con
     state.picpath.set(m, path);
     resizeTwips(slot, width, setSize.height);
     slot->setPicture(bitmap);
+    // The bitmap takes the slot's shape, which equal spacing stretches; the viewer takes
+    // the picture's proportions from the file's own size.
+    slot->setSourceSize(ownSize);
     slot->setAccessibleName(QStringLiteral("%1 %2").arg(m).arg(fileName));
 
     const ImageBox* previous = f2.imagex(m - 1) ? f2.imagex(m - 1) : pattern;
@@ -181,6 +186,14 @@ public:
         m_progress->setAutoClose(false);
         m_progress->setMinimumDuration(progressDelayMs);
         QObject::connect(m_progress, &QProgressDialog::canceled, &m_loop, &QEventLoop::quit);
+        // The progress must leave the preview and the confirmation box to be judged: it
+        // stands beside the operation window, clear of the middle of the screen.
+        if (const QScreen* screen = f1.screen()) {
+            const QRect available = screen->availableGeometry();
+            m_progress->adjustSize();
+            m_progress->move(progressPlace(available, m_progress->frameGeometry().size(),
+                                           {f1.frameGeometry(), centredBoxArea(available)}));
+        }
         m_progress->setValue(0);
     }
 
@@ -305,7 +318,8 @@ void runLayoutStep(Program& program, const QString& folder, const QStringList& f
             skipped << fileName;
             continue;
         }
-        laySlot(program, fileName, path, *prepared.bitmap, width, *setSize);
+        laySlot(program, fileName, path, *prepared.bitmap, prepared.header->himetric, width,
+                *setSize);
     }
     if (run.programEnding())
         return;

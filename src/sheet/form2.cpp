@@ -124,18 +124,25 @@ Label* Form2::loadLabelx(int n)
 
 bool Form2::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_picture1 &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {
+    const QEvent::Type type = event->type();
+    auto* widget = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
+    if (type == QEvent::MouseButtonPress && widget && widget->window() == this &&
+        !widget->childAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        // The press's first delivery, to the control under the pointer (not the same press
+        // passed up to its parents): it ends the last press's claim to a drag, and a press
+        // on the bare sheet or on a picture makes a new one (the picture's own handler
+        // runs after this one).
+        m_pressArmed = false;
+        if (widget == m_picture1)
+            pressAt(pixelsToTwips(static_cast<QMouseEvent*>(event)->position()));
+    } else if (type == QEvent::MouseButtonRelease) {
+        m_pressArmed = false;
+    } else if (type == QEvent::MouseMove && watched == m_picture1) {
+        // While a button is held the sheet gets the moves of a press on it wherever the
+        // pointer goes, over pictures and captions too; moves passed up by a caption or
+        // an edit box come from a press that made no claim.
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        // A caption or an edit box passes on the mouse it does not use; only the bare
-        // sheet's own presses and moves count.
-        if (m_picture1->childAt(mouse->position().toPoint()))
-            return false;
-        if (event->type() == QEvent::MouseButtonPress)
-            pressAt(pixelsToTwips(mouse->position()));
-        else
-            dragIfLeftButton(mouse->buttons(), mouse->globalPosition().toPoint());
-        return false;
+        dragIfLeftButton(mouse->buttons(), mouse->globalPosition().toPoint());
     }
     return FormWindow::eventFilter(watched, event);
 }
@@ -147,12 +154,14 @@ void Form2::pressAt(QPointF sheetPoint)
     m_y0 = sheet.top;
     m_x1 = sheetPoint.x();
     m_y1 = sheetPoint.y();
+    m_pressArmed = true;
 }
 
 void Form2::dragIfLeftButton(Qt::MouseButtons buttons, QPoint globalPixels)
 {
-    // The drag always carries the whole sheet, whatever lies under the pointer.
-    if (buttons == Qt::LeftButton)
+    // The drag always carries the whole sheet, whatever lies under the pointer, and only
+    // from a press on the sheet or on a picture.
+    if (buttons == Qt::LeftButton && m_pressArmed)
         m_program.drag().begin(m_picture1, globalPixels);
 }
 

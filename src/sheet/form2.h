@@ -75,6 +75,8 @@ private:
     double m_y0 = 0;
     double m_x1 = 0;
     double m_y1 = 0;
+    // The last press was on the bare sheet or on a picture and its button is still held.
+    bool m_pressArmed = false;
     std::int16_t m_indexn3 = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "toolkit/value.h"
 #include "viewer/form3.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
@@ -88,8 +89,6 @@ Form4::Form4(Program& program)
 
 void Form4::load()
 {
-    Label* first = m_labelx.at(0);
-    connect(first, &Label::clicked, this, [this, first] { pick(first->backColour()); });
     for (int k = 1; k < paletteCellCount; ++k) {
         Label* cell = m_labelx.load(k);
         if (!cell)
@@ -98,7 +97,6 @@ void Form4::load()
         moveTwips(cell, place.left, place.top);
         cell->setBackColour(place.colour);
         cell->show();
-        connect(cell, &Label::clicked, this, [this, cell] { pick(cell->backColour()); });
     }
 }
 
@@ -138,56 +136,71 @@ void Form4::pick(std::uint32_t colour)
     program.unload(4);
 }
 
+QWidget* Form4::pickTargetAt(QPoint globalPixels) const
+{
+    // A cell, the strip, the bare window surface, or nothing that picks.
+    QWidget* under = QApplication::widgetAt(globalPixels);
+    if (!under || under->window() != this)
+        return nullptr;
+    if (under == m_picture1 || under == client())
+        return under;
+    for (int k : m_labelx.indexes())
+        if (under == m_labelx.at(k))
+            return under;
+    return nullptr;
+}
+
 bool Form4::stripEvent(QEvent* event)
 {
-    const auto* mouse = static_cast<QMouseEvent*>(event);
     if (event->type() == QEvent::MouseButtonPress) {
-        const QPointF twips = pixelsToTwips(mouse->position());
+        const QPointF twips = pixelsToTwips(static_cast<QMouseEvent*>(event)->position());
         xc = toInt16(twips.x()).value_or(0);
         yc = toInt16(twips.y()).value_or(0);
-        return true;
-    }
-    if (event->type() == QEvent::MouseButtonRelease) {
-        if (mouse->button() == Qt::LeftButton && m_picture1->rect().contains(mouse->pos())) {
-            // What the strip shows at the press: nothing is drawn in it, so its background.
-            const QPointF pixels = twipsToPixels({double(xc), double(yc)});
-            const QImage shown = m_picture1->grab().toImage();
-            const QPoint at(int(std::floor(pixels.x())), int(std::floor(pixels.y())));
-            if (shown.valid(at))
-                pick(fromQColor(shown.pixelColor(at)));
-        }
-        return true;
     }
     return false;
 }
 
-bool Form4::windowEvent(QEvent* event)
+void Form4::pickAtRelease(QWidget* target)
 {
-    if (event->type() == QEvent::Paint) {
-        paintWriting();
-        return false;
-    }
-    if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonPress)
-        return false;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    // A press or release passed up from a cell is the cell's own click.
-    if (client()->childAt(mouse->pos()))
-        return true;
-    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton &&
-        client()->rect().contains(mouse->pos()))
+    if (target == client()) {
         pick(pickerBackground);
-    return true;
+    } else if (target == m_picture1) {
+        // What the strip shows at the press: nothing is drawn in it, so its background.
+        const QPointF pixels = twipsToPixels({double(xc), double(yc)});
+        const QImage shown = m_picture1->grab().toImage();
+        const QPoint at(int(std::floor(pixels.x())), int(std::floor(pixels.y())));
+        if (shown.valid(at))
+            pick(fromQColor(shown.pixelColor(at)));
+    } else if (const auto* cell = qobject_cast<const Label*>(target)) {
+        pick(cell->backColour());
+    }
 }
 
 bool Form4::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_picture1) {
-        if (event->type() == QEvent::MouseButtonPress ||
-            event->type() == QEvent::MouseButtonRelease)
-            return stripEvent(event);
-    } else if (watched == client()) {
-        if (windowEvent(event))
-            return true;
+    if (watched == client() && event->type() == QEvent::Paint)
+        paintWriting();
+    if (watched == m_picture1)
+        stripEvent(event);
+    // A pick is the cell, the strip or the bare surface under both the press and the
+    // release of the left button. The window takes each press and release at its first
+    // delivery (to the control under the pointer, or for a release to the pressed one).
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) &&
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            QWidget* target = pickTargetAt(mouse->globalPosition().toPoint());
+            if (type == QEvent::MouseButtonPress) {
+                m_pressTarget = target;
+            } else {
+                QWidget* pressed = m_pressTarget;
+                m_pressTarget = nullptr;
+                if (target && target == pressed)
+                    pickAtRelease(target);
+            }
+        }
+        return true;
     }
     return FormWindow::eventFilter(watched, event);
 }

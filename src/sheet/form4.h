@@ -3,6 +3,8 @@
 #include "toolkit/controlarray.h"
 #include "toolkit/formwindow.h"
 
+#include <QPointer>
+
 #include <cstdint>
 
 class QFrame;
@@ -40,12 +42,15 @@ private:
     void load();
     void paintWriting();
     bool stripEvent(QEvent* event);
-    bool windowEvent(QEvent* event);
+    QWidget* pickTargetAt(QPoint globalPixels) const;
+    void pickAtRelease(QWidget* target);
 
     Program& m_program;
     QFrame* m_picture1;
     ControlArray<Label> m_labelx;
     bool m_picked = false;
+    // What the left button was pressed on: a cell, the strip or the surface; else null.
+    QPointer<QWidget> m_pressTarget;
 };
 
 // Opens the colour picker without waiting, or brings it to the front when it is open.

@@ -39,9 +39,6 @@ void installSheet(Program& program)
     onClick(program, "Command9", [p] { eraseAll(*p); });
 
     Form1& form1 = program.form1();
-    // "表示内容設定" opens the title dialog and never carries a mark.
-    if (QAction* edit = form1.menuItem(QStringLiteral("al11(2)")))
-        edit->setCheckable(false);
     form1.onMenu(QStringLiteral("m11"), [p](int k) { chooseCaptionKind(*p, k); });
     form1.onMenu(QStringLiteral("m11x"), [p](int) { showAllCaptions(*p); });
     form1.onMenu(QStringLiteral("al11"), [p](int k) { chooseAlbumTitle(*p, k); });

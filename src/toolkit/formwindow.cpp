@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QWindow>
 
 namespace kumi {
 
@@ -162,13 +163,10 @@ void FormWindow::resizeEvent(QResizeEvent* event)
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // Key preview: the first delivery of a key inside this window reaches the window; the
-    // deliveries to parents that follow an ignored key are the same press.
-    if (event->type() == QEvent::KeyRelease)
-        m_lastKey = nullptr;
-    if (event->type() == QEvent::KeyPress && event != m_lastKey && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this) {
-        m_lastKey = event;
+    // Key preview: every key press reaches the window's own QWindow once, before the
+    // window hands it to the control that has the focus and, if that control ignores it,
+    // to the control's parents.
+    if (event->type() == QEvent::KeyPress && watched && watched == windowHandle()) {
         const int code = classicKeyCode(static_cast<QKeyEvent*>(event)->key());
         if (code == keyF1 || code == keyF2 || code == keyEscape)
             emit keyDown(code);

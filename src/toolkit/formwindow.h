@@ -80,7 +80,6 @@ private:
     Border m_border;
     QWidget* m_client;
     QMenuBar* m_menuBar = nullptr;
-    const QEvent* m_lastKey = nullptr;
 };
 
 } // namespace kumi

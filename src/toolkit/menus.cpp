@@ -8,8 +8,16 @@ namespace kumi {
 
 MenuGroup::MenuGroup(QList<QAction*> items) : m_items(std::move(items))
 {
-    for (QAction* action : m_items)
-        action->setCheckable(true);
+    for (QAction* action : m_items) {
+        // Only the marked item of a group shows a mark; the others show no empty box.
+        action->setCheckable(action->isChecked());
+        // Choosing the marked item would take its mark away before any handler runs;
+        // the mark moves only when a handler checks another item.
+        QObject::connect(action, &QAction::triggered, action, [action](bool checked) {
+            if (action->isCheckable() && !checked)
+                action->setChecked(true);
+        });
+    }
 }
 
 QAction* MenuGroup::item(int index) const
@@ -19,9 +27,12 @@ QAction* MenuGroup::item(int index) const
 
 void MenuGroup::check(int index)
 {
-    for (QAction* action : m_items)
+    QAction* chosen = item(index);
+    for (QAction* action : m_items) {
         action->setChecked(false);
-    if (QAction* chosen = item(index))
+        action->setCheckable(action == chosen);
+    }
+    if (chosen)
         chosen->setChecked(true);
 }
 

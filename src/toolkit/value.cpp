@@ -11,9 +11,25 @@ QString numberText(double number)
     return QString::number(number, 'g', 15);
 }
 
+QString halfWidth(const QString& text)
+{
+    QString plain = text;
+    for (QChar& c : plain) {
+        const char16_t u = c.unicode();
+        // The full-width forms U+FF01 to U+FF5E stand 0xFEE0 above their ASCII letters.
+        if (u >= 0xFF01 && u <= 0xFF5E)
+            c = QChar(char16_t(u - 0xFEE0));
+        else if (u == 0x3000)
+            c = QChar(u' ');
+    }
+    return plain;
+}
+
 std::optional<double> parseNumber(const QString& text)
 {
-    const QString trimmed = text.trimmed();
+    // A Japanese input method types full-width digits, signs and spaces ("４８００",
+    // "－２８０").
+    const QString trimmed = halfWidth(text).trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
     // Plain decimal only: no exponents, hex, "inf" or "nan".

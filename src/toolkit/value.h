@@ -34,9 +34,13 @@ private:
     std::variant<std::monostate, double, QString> m_value;
 };
 
+// Full-width letters, digits and signs (U+FF01 to U+FF5E) and the ideographic space as
+// their plain ASCII forms.
+QString halfWidth(const QString& text);
 // The shortest decimal form of a number: 123.456, 5, -280.
 QString numberText(double number);
-// Parses a decimal number with optional sign and surrounding spaces.
+// Parses a decimal number with optional sign and surrounding spaces, full-width digits,
+// signs and spaces read as the plain ones.
 std::optional<double> parseNumber(const QString& text);
 
 } // namespace kumi

@@ -14,6 +14,8 @@
 #include "viewer/stepping.h"
 #include "viewer/viewermouse.h"
 
+#include <QScreen>
+
 namespace kumi {
 
 namespace {
@@ -104,11 +106,22 @@ void Form3::applyWindowRow(int mode)
 {
     const ScreenTwips screen = screenTwips();
     const ModeGeometry row = modeGeometry(mode, screen.width, screen.height);
+    const QRect place(
+        screen.scale.toPixelsX(row.window.left), screen.scale.toPixelsY(row.window.top),
+        screen.scale.toPixelsX(row.window.width), screen.scale.toPixelsY(row.window.height));
+    // A window already in the row's state and place is left alone: taking it out of the
+    // maximized state and back on every picture makes it flicker and repaint. A window
+    // manager maximizes it to the screen's free area; without one it keeps the place given.
+    const QScreen* shownOn = QWidget::screen();
+    const bool maximizedByManager =
+        row.windowState == stateMaximized && shownOn && geometry() == shownOn->availableGeometry();
+    if (windowStateClassic() == row.windowState && (geometry() == place || maximizedByManager))
+        return;
     // The window covers the screen in both states, also where no window manager
     // maximizes it.
     setWindowStateClassic(stateNormal);
-    placeTwips(row.window.left, row.window.top);
-    resize(screen.scale.toPixelsX(row.window.width), screen.scale.toPixelsY(row.window.height));
+    move(place.topLeft());
+    resize(place.size());
     setWindowStateClassic(row.windowState);
 }
 
@@ -146,7 +159,9 @@ std::optional<QSizeF> Form3::fittedTwips(int number) const
     const ImageBox* slot = m_program.form2().imagex(number);
     if (!slot)
         return std::nullopt;
-    const auto ratio = pictureRatio(himetricFromPixels(slot->picture().size()));
+    const QSize own = slot->sourceSize().isEmpty() ? himetricFromPixels(slot->picture().size())
+                                                   : slot->sourceSize();
+    const auto ratio = pictureRatio(own);
     if (!ratio)
         return std::nullopt;
     const SharedState& s = m_program.state();
@@ -237,6 +252,25 @@ bool Form3::takeBoxFromPicture()
 {
     const TwipsRect picture = twipsGeometry(m_image1);
     return storeBox(boxFromSize(picture.width, picture.height));
+}
+
+bool Form3::takeBoxForEnlarging(int mode)
+{
+    // Mode 0 always fits into its full-width box.
+    if (m_freeSizeGiven && mode != 0)
+        return takeBoxFromFreeFrame();
+    const ScreenTwips screen = screenTwips();
+    const ModeGeometry row = modeGeometry(mode, screen.width, screen.height);
+    return storeBox(boxFromSize(row.picture.width, row.picture.height));
+}
+
+QImage Form3::fullPicture() const
+{
+    if (!m_decodedWhole && !m_shownPath.isEmpty()) {
+        if (const auto whole = loadPicture(m_shownPath))
+            return *whole;
+    }
+    return m_image1->picture();
 }
 
 bool Form3::takeBoxFromFreeFrame()

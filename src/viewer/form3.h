@@ -85,6 +85,15 @@ public:
     // (the box unchanged) when a side is zero.
     bool takeBoxFromPicture();
     bool takeBoxFromFreeFrame();
+    // The box the enlarge command fits into in display mode `mode` (not 2): the mode's own
+    // area, or the free size after a right-button drag since the mode was chosen.
+    bool takeBoxForEnlarging(int mode);
+    // A free size was dragged with the right button (true) or a mode chosen (false).
+    void setFreeSizeGiven(bool given) { m_freeSizeGiven = given; }
+
+    // The picture on show at its full own size: its file decoded whole when it came from
+    // one, else the picture as it is.
+    QImage fullPicture() const;
 
     void hidePicture();
     void showPicture();
@@ -109,6 +118,7 @@ private:
     // The file the picture came from, and whether it was decoded at its own size.
     QString m_shownPath;
     bool m_decodedWhole = true;
+    bool m_freeSizeGiven = false;
 };
 
 } // namespace kumi

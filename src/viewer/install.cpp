@@ -25,11 +25,8 @@ void installViewer(Program& program)
               [&program](int mode) { chooseDisplayMode(program, mode); });
     f1.onMenu(QStringLiteral("m731"), [&program](int item) { chooseNotes(program, item); });
     f1.onMenu(QStringLiteral("clip2"), [&program](int) { importClipboard(program); });
-    f1.onMenu(QStringLiteral("m31"), [&program, slideshow](int item) {
-        // The item marked itself when chosen; the slideshow sets the marks, and leaves
-        // them as they were when it refuses.
-        QAction* chosen = program.form1().menuGroup(QStringLiteral("m31")).item(item);
-        chosen->setChecked(!chosen->isChecked());
+    // The slideshow sets the marks, and leaves them as they were when it refuses.
+    f1.onMenu(QStringLiteral("m31"), [slideshow](int item) {
         if (item == 2)
             slideshow->endFromMenu();
         else

@@ -170,11 +170,13 @@ void Slideshow::start(int direction)
         m_clock.start();
         timer->start();
         viewer.show();
+        viewer.bringToFront();
         prefetch(next.scount);
         return;
     }
     stopTimer();
     viewer.show();
+    viewer.bringToFront();
     finish();
 }
 

@@ -55,13 +55,17 @@ void enlarge(Program& program)
     viewer.setNumberCaption(selectionNumberCaption(program));
     if (mode != 2) {
         // Loading leaves a stretched picture's size as it is, so the box and the fitted
-        // size are known before the file is decoded, straight at that size.
-        viewer.takeBoxFromPicture();
+        // size are known before the file is decoded, straight at that size. The box is the
+        // mode's area (or the free size), never the size the last picture was fitted to,
+        // or mixed portrait and landscape pictures would shrink at each enlargement.
+        viewer.takeBoxForEnlarging(mode);
         viewer.fitpicture(*number);
         if (!viewer.loadFile(path))
             viewer.emptyPicture();
     }
+    // Over the windows it covers also where nothing minimizes them (no window manager).
     viewer.show();
+    viewer.bringToFront();
     viewer.showPicture();
 }
 
@@ -83,6 +87,7 @@ void chooseDisplayMode(Program& program, int mode)
     }
     viewer.placeLabel3();
     viewer.takeBoxFromPicture();
+    viewer.setFreeSizeGiven(false);
     viewer.setNumberCaption(selectionNumberCaption(program));
     viewer.showPicture();
 }
@@ -99,6 +104,7 @@ void importClipboard(Program& program)
     viewer.hide();
     viewer.setForeignPicture(QGuiApplication::clipboard()->image());
     viewer.show();
+    viewer.bringToFront();
 }
 
 } // namespace kumi

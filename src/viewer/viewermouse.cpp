@@ -145,6 +145,7 @@ void ViewerMouse::applyFreeSize(QPointF twips)
     SharedState& s = m_program.state();
     s.scrw = Value(width);
     s.scrh = Value(height);
+    m_form.setFreeSizeGiven(true);
     m_form.clearDrawing();
     m_form.showPicture();
 }

@@ -150,6 +150,7 @@ private slots:
     void menuItems_data();
     void menuItems();
     void everyMenuEntryIsInTheTable();
+    void marksMoveWithinAGroup();
 
 private:
     Form1& form1() { return m_started->program->form1(); }
@@ -363,7 +364,25 @@ void TestForm1::menuItems()
         QCOMPARE(action->text(), caption);
     }
     QCOMPARE(action->isChecked(), checked);
+    // Only a marked item shows a mark; the others of its group show no empty box.
+    QCOMPARE(action->isCheckable(), checked);
     QCOMPARE(action->isEnabled(), enabled);
+}
+
+void TestForm1::marksMoveWithinAGroup()
+{
+    form1().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form1()));
+    const MenuGroup& modes = form1().menuGroup(QStringLiteral("shows11"));
+    QVERIFY(chooseMenuItem(form1(), QStringLiteral("shows11(3)")));
+    for (int i = 0; i < modes.size(); ++i) {
+        QCOMPARE(modes.item(i)->isChecked(), i == 3);
+        QCOMPARE(modes.item(i)->isCheckable(), i == 3);
+    }
+    // Choosing the marked item again keeps its mark.
+    QVERIFY(chooseMenuItem(form1(), QStringLiteral("shows11(3)")));
+    QCOMPARE(modes.checkedIndex(), 3);
+    form1().hide();
 }
 
 void TestForm1::everyMenuEntryIsInTheTable()

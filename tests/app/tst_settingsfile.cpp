@@ -132,7 +132,10 @@ void TestSettingsFile::settingNumberRoundsHalvesToEven_data()
     QTest::newRow("32767.5 leaves the range") << "32767.5" << -99999;
     QTest::newRow("letters") << "abc" << -99999;
     QTest::newRow("empty") << "" << -99999;
-    QTest::newRow("full-width digits") << "７２０" << -99999;
+    // As a Japanese input method types them into the dialog's boxes.
+    QTest::newRow("full-width digits") << "７２０" << 720;
+    QTest::newRow("full-width minus") << "－２８０" << -280;
+    QTest::newRow("full-width letters") << "ＡＢ" << -99999;
 }
 
 void TestSettingsFile::settingNumberRoundsHalvesToEven()

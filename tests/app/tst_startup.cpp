@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <sys/stat.h>
 
@@ -47,6 +48,21 @@ QPushButton* form7Button(Program& program, const char* name)
     return program.form7().client()->findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
+// Opens the detail settings dialog from its menu item on the shown operation window.
+void openDetailDialog(Program& program)
+{
+    program.form1().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.form1()));
+    QVERIFY(chooseMenuItem(program.form1(), QStringLiteral("deteil1")));
+    QVERIFY(QTest::qWaitForWindowExposed(&program.form7()));
+}
+
+// Clicks a button of the dialog as a person does.
+void press(Program& program, const char* name)
+{
+    clickOn(form7Button(program, name));
+}
+
 } // namespace
 
 class TestStartup : public QObject
@@ -57,6 +73,7 @@ private slots:
     void startUpFailsWithoutGoodSettings_data();
     void startUpFailsWithoutGoodSettings();
     void theSettingsComeFromTheStartFolderAndTheProgramFolderBecomesCurrent();
+    void functionKeysSwitchTheMainWindows_data();
     void functionKeysSwitchTheMainWindows();
     void closingAMainWindowEndsTheProgram_data();
     void closingAMainWindowEndsTheProgram();
@@ -189,27 +206,51 @@ void TestStartup::theSettingsComeFromTheStartFolderAndTheProgramFolderBecomesCur
     QCOMPARE(program.state().capy, std::int16_t(-320));
 }
 
+void TestStartup::functionKeysSwitchTheMainWindows_data()
+{
+    QTest::addColumn<int>("in");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("comesBack");
+    QTest::newRow("F1 in the sheet window") << 2 << int(Qt::Key_F1) << 0 << 1;
+    QTest::newRow("F2 in the viewer") << 3 << int(Qt::Key_F2) << 0 << 2;
+    QTest::newRow("F2 in the operation window, a size box focused")
+        << 1 << int(Qt::Key_F2) << 0 << 2;
+    QTest::newRow("Shift+F2 in the operation window")
+        << 1 << int(Qt::Key_F2) << int(Qt::Key_Shift) << 2;
+    QTest::newRow("Shift+F1 in the viewer") << 3 << int(Qt::Key_F1) << int(Qt::Key_Shift) << 1;
+    QTest::newRow("Ctrl+F1 in the sheet window")
+        << 2 << int(Qt::Key_F1) << int(Qt::Key_Control) << 1;
+}
+
 void TestStartup::functionKeysSwitchTheMainWindows()
 {
+    QFETCH(int, in);
+    QFETCH(int, key);
+    QFETCH(int, held);
+    QFETCH(int, comesBack);
     QTemporaryDir dir;
     auto started = startProgramWithDefaults(dir.path());
     Program& program = *started->program;
-    program.form1().show();
-    program.form2().show();
-    program.form3().show();
-
-    program.form1().setWindowStateClassic(stateMinimized);
-    QTest::keyClick(&program.form2(), Qt::Key_F1);
-    QCOMPARE(program.form1().windowStateClassic(), stateNormal);
-    QVERIFY(program.form1().isVisible());
-
-    program.form2().setWindowStateClassic(stateMaximized);
-    QTest::keyClick(&program.form3(), Qt::Key_F2);
-    QCOMPARE(program.form2().windowStateClassic(), stateNormal);
-
-    program.form2().setWindowStateClassic(stateMinimized);
-    QTest::keyClick(program.form1().textBox(QStringLiteral("Text1")), Qt::Key_F2);
-    QCOMPARE(program.form2().windowStateClassic(), stateNormal);
+    for (int n : {1, 2, 3}) {
+        program.loadedForm(n)->show();
+        QVERIFY(QTest::qWaitForWindowExposed(program.loadedForm(n)));
+    }
+    program.form1().textBox(QStringLiteral("Text1"))->setFocus();
+    FormWindow* target = program.loadedForm(comesBack);
+    target->setWindowStateClassic(stateMinimized);
+    QWindow* window = program.loadedForm(in)->windowHandle();
+    const Qt::KeyboardModifiers modifiers = held == Qt::Key_Shift     ? Qt::ShiftModifier
+                                            : held == Qt::Key_Control ? Qt::ControlModifier
+                                                                      : Qt::NoModifier;
+    // The key as a person presses it: the modifier first and held down.
+    if (held)
+        QTest::keyPress(window, Qt::Key(held));
+    QTest::keyClick(window, Qt::Key(key), modifiers);
+    if (held)
+        QTest::keyRelease(window, Qt::Key(held));
+    QCOMPARE(target->windowStateClassic(), stateNormal);
+    QVERIFY(target->isVisible());
 }
 
 void TestStartup::closingAMainWindowEndsTheProgram_data()
@@ -259,18 +300,18 @@ void TestStartup::detailDialogAppliesAndResets()
     QTemporaryDir dir;
     auto started = startProgramWithDefaults(dir.path());
     Program& program = *started->program;
+    openDetailDialog(program);
     Form7& f7 = program.form7();
-    f7.show();
     f7.combo(1)->setEditText(QStringLiteral("1500"));
     f7.combo(5)->setEditText(QStringLiteral(" -150 "));
-    QTest::mouseClick(form7Button(program, "Command2"), Qt::LeftButton);
+    press(program, "Command2");
     QCOMPARE(f7.combo(1)->currentText(), QStringLiteral("720"));
     QCOMPARE(f7.combo(5)->currentText(), QStringLiteral("-280"));
     QCOMPARE(program.state().topmargin, std::int16_t(720));
 
     f7.combo(2)->setCurrentIndex(f7.combo(2)->findText(QStringLiteral("500")));
     f7.combo(5)->setEditText(QStringLiteral("-150"));
-    QTest::mouseClick(form7Button(program, "Command1"), Qt::LeftButton);
+    press(program, "Command1");
     QVERIFY(f7.isHidden());
     QCOMPARE(program.loadedForm(7), &f7);
     QCOMPARE(program.state().xgap, std::int16_t(500));
@@ -310,11 +351,15 @@ void TestStartup::detailDialogKeepsAValueForABadBox()
     QTemporaryDir dir;
     auto started = startProgramWithDefaults(dir.path());
     Program& program = *started->program;
+    openDetailDialog(program);
     program.form7().combo(3)->setEditText(text);
     program.form7().combo(4)->setEditText(QStringLiteral("100"));
-    QTest::mouseClick(form7Button(program, "Command1"), Qt::LeftButton);
+    press(program, "Command1");
     QCOMPARE(program.state().ygap, std::int16_t(350));
     QCOMPARE(program.state().capx, std::int16_t(100));
+    // The box shows the value kept, not the text that was refused.
+    QCOMPARE(program.form7().combo(3)->currentText(), QStringLiteral("350"));
+    QCOMPARE(program.form7().combo(4)->currentText(), QStringLiteral("100"));
 }
 
 void TestStartup::saveWritesTheValuesInForceByteForByte()
@@ -326,11 +371,12 @@ void TestStartup::saveWritesTheValuesInForceByteForByte()
     auto started = startProgram(dir.path());
     QVERIFY(started->started);
     Program& program = *started->program;
+    openDetailDialog(program);
     // A changed box not yet applied is not written.
     program.form7().combo(1)->setEditText(QStringLiteral("2500"));
     const QString before = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    QTest::mouseClick(form7Button(program, "Command3"), Qt::LeftButton);
+    press(program, "Command3");
     QDir::setCurrent(before);
     QFile file(dir.filePath(QStringLiteral("bsize01.INI")));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -378,17 +424,20 @@ void TestStartup::detailDialogIsDiscardedByItsCloseBox()
     QTemporaryDir dir;
     auto started = startProgramWithDefaults(dir.path());
     Program& program = *started->program;
+    openDetailDialog(program);
     Form7* first = &program.form7();
-    first->show();
-    QTest::mouseClick(form7Button(program, "Command2"), Qt::LeftButton);
+    press(program, "Command2");
     QVERIFY(first->close());
     QCOMPARE(program.loadedForm(7), nullptr);
     QCOMPARE(program.state().topmargin, std::int16_t(720));
     QVERIFY(!started->ended);
-    // Made afresh, with its lists and its design texts.
+    // Made afresh from its menu item, with its lists and the values in force.
+    program.state().topmargin = 1500;
+    openDetailDialog(program);
     Form7& again = program.form7();
     QCOMPARE(again.combo(1)->count(), 9);
-    QCOMPARE(again.combo(1)->currentText(), QStringLiteral("Combo1"));
+    QCOMPARE(again.combo(1)->currentText(), QStringLiteral("1500"));
+    QCOMPARE(again.combo(5)->currentText(), QStringLiteral("-280"));
 }
 
 void TestStartup::aFailedSaveSaysSoAndKeepsWhatWasThere()
@@ -400,8 +449,9 @@ void TestStartup::aFailedSaveSaysSoAndKeepsWhatWasThere()
     QTemporaryDir blocked;
     QVERIFY(QDir(blocked.path()).mkdir(QStringLiteral("bsize01.INI")));
     const QString before = QDir::currentPath();
+    openDetailDialog(program);
     QDir::setCurrent(blocked.path());
-    QTest::mouseClick(form7Button(program, "Command3"), Qt::LeftButton);
+    press(program, "Command3");
     QDir::setCurrent(before);
     QCOMPARE(started->dialogs->boxes.size(), 1);
     QCOMPARE(started->dialogs->boxes[0].title, QStringLiteral("メッセージ"));

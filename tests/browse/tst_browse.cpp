@@ -8,6 +8,7 @@
 #include "testutils.h"
 #include "toolkit/label.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -62,6 +63,7 @@ private slots:
     void anotherVolumeOpensAtItsRoot();
     void fileListRefusesAFolderThatIsNone();
     void refreshKeepsTheSelection();
+    void aVolumeMountedLaterIsListedWhenTheListOpens();
 
 private:
     Form1& form1() { return m_started->program->form1(); }
@@ -330,6 +332,36 @@ void TestBrowse::refreshKeepsTheSelection()
     QCOMPARE(file1->count(), 5);
     QCOMPARE(file1->item(0)->text(), QStringLiteral("0.bmp"));
     QCOMPARE(file1->selectedFileNames(), QStringList{QStringLiteral("d.wmf")});
+}
+
+void TestBrowse::aVolumeMountedLaterIsListedWhenTheListOpens()
+{
+    DriveList* drive1 = form1().drive1();
+    const Volume root{QDir::toNativeSeparators(QDir::rootPath()), {}};
+    const Volume card{nativePath(m_home->filePath(QStringLiteral("旅行"))), QStringLiteral("CARD")};
+    QList<Volume> mounted{root};
+    drive1->setVolumeSource([&mounted] { return mounted; });
+    QCOMPARE(drive1->volumes(), mounted);
+    form1().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form1()));
+
+    // A memory card put in after start: opening the list, as a person clicks it, shows it.
+    mounted.append(card);
+    clickOn(drive1);
+    QTRY_VERIFY(drive1->view()->isVisible());
+    QCOMPARE(drive1->volumes(), mounted);
+    QCOMPARE(drive1->count(), 2);
+    QCOMPARE(drive1->itemText(1), card.root + QStringLiteral(" [CARD]"));
+    // The drive in use stays chosen.
+    QCOMPARE(drive1->drive(), root.root);
+    drive1->hidePopup();
+
+    // Taken out again: gone at the next opening.
+    mounted.removeLast();
+    clickOn(drive1);
+    QTRY_VERIFY(drive1->view()->isVisible());
+    QCOMPARE(drive1->count(), 1);
+    drive1->hidePopup();
 }
 
 QTEST_MAIN(TestBrowse)

@@ -74,12 +74,14 @@ void TestFolderPath::joinPutsOneSeparator_data()
     QTest::addColumn<QString>("fname");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("path");
-    QTest::newRow("deep folder") << native("/home/user") << "a.jpg" << native("/home/user/a.jpg");
-    QTest::newRow("volume root") << native("/") << "a.jpg" << native("/a.jpg");
+    QTest::addColumn<QString>("shownAfterFolder");
+    QTest::newRow("deep folder") << native("/home/user") << "a.jpg" << native("/home/user/a.jpg")
+                                 << native("/a.jpg");
+    QTest::newRow("volume root") << native("/") << "a.jpg" << native("/a.jpg") << "a.jpg";
     QTest::newRow("mount point") << native("/mnt/card") << "DSC0001.JPG"
-                                 << native("/mnt/card/DSC0001.JPG");
+                                 << native("/mnt/card/DSC0001.JPG") << native("/DSC0001.JPG");
     QTest::newRow("Japanese names")
-        << native("/写真/旅行") << "海.jpg" << native("/写真/旅行/海.jpg");
+        << native("/写真/旅行") << "海.jpg" << native("/写真/旅行/海.jpg") << native("/海.jpg");
 }
 
 void TestFolderPath::joinPutsOneSeparator()
@@ -87,7 +89,11 @@ void TestFolderPath::joinPutsOneSeparator()
     QFETCH(QString, fname);
     QFETCH(QString, name);
     QFETCH(QString, path);
+    QFETCH(QString, shownAfterFolder);
     QCOMPARE(joinFolderAndName(fname, name), path);
+    // The last-file labels read the folder and then this: one separator between them.
+    QCOMPARE(nameAfterFolder(fname, name), shownAfterFolder);
+    QCOMPARE(fname + nameAfterFolder(fname, name), path);
 }
 
 void TestFolderPath::patternSplitsAtSemicolons()

@@ -2,11 +2,16 @@
 
 #include "app/settingsfile.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
+#include <QTest>
+#include <QWindow>
 
 namespace kumi::test {
 
@@ -88,6 +93,74 @@ InstallTree::InstallTree()
 InstallTree::~InstallTree()
 {
     qputenv("XDG_CONFIG_HOME", oldConfigHome);
+}
+
+void clickOn(QWidget* widget, QPoint at, Qt::MouseButton button)
+{
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    if (!window) {
+        QTest::qFail("the window has no window of the window system", __FILE__, __LINE__);
+        return;
+    }
+    const QPoint local = at.isNull() ? widget->rect().center() : at;
+    const QPoint inWindow = widget->mapTo(top, local);
+    QTest::mouseMove(window, inWindow);
+    QTest::mouseClick(window, button, {}, inWindow);
+}
+
+namespace {
+
+// Waits for a menu to be open, letting events run; no fixed wait.
+bool opens(QMenu* menu)
+{
+    return QTest::qWaitFor([menu] { return menu->isVisible() && menu->windowHandle(); });
+}
+
+} // namespace
+
+bool chooseMenuItem(QWidget& window, const QString& name)
+{
+    QMenuBar* bar = window.findChild<QMenuBar*>();
+    QAction* item = nullptr;
+    for (QAction* action : window.findChildren<QAction*>(name))
+        if (!action->isSeparator())
+            item = action;
+    if (!bar || !item) {
+        QTest::qFail(qPrintable(QStringLiteral("no menu item %1").arg(name)), __FILE__, __LINE__);
+        return false;
+    }
+    // The menus on the way, from the bar down.
+    QList<QMenu*> path;
+    for (auto* menu = qobject_cast<QMenu*>(item->parent()); menu;
+         menu = qobject_cast<QMenu*>(menu->parent()))
+        path.prepend(menu);
+    if (path.isEmpty()) {
+        QTest::qFail("the item is in no menu", __FILE__, __LINE__);
+        return false;
+    }
+    clickOn(bar, bar->actionGeometry(path.first()->menuAction()).center());
+    if (!opens(path.first())) {
+        QTest::qFail(qPrintable(path.first()->objectName() + QStringLiteral(" did not open")),
+                     __FILE__, __LINE__);
+        return false;
+    }
+    for (int i = 1; i < path.size(); ++i) {
+        QMenu* holder = path[i - 1];
+        const QPoint at = holder->actionGeometry(path[i]->menuAction()).center();
+        QTest::mouseMove(holder->windowHandle(), at);
+        QTest::mouseClick(holder->windowHandle(), Qt::LeftButton, {}, at);
+        if (!opens(path[i])) {
+            QTest::qFail(qPrintable(path[i]->objectName() + QStringLiteral(" did not open")),
+                         __FILE__, __LINE__);
+            return false;
+        }
+    }
+    QMenu* last = path.last();
+    const QPoint at = last->actionGeometry(item).center();
+    QTest::mouseMove(last->windowHandle(), at);
+    QTest::mouseClick(last->windowHandle(), Qt::LeftButton, {}, at);
+    return true;
 }
 
 QString writePicture(const QString& folder, const QString& name, QSize size, QColor colour)

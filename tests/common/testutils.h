@@ -78,6 +78,16 @@ struct InstallTree
     std::unique_ptr<StartedProgram> start() { return startProgramFrom(bin, startFolder); }
 };
 
+// Chooses the menu item named `name` of `window`'s menu bar as a person does: a click on
+// the menu's title in the bar, a click on each submenu on the way, a click on the item,
+// each at its place in the window or in the menu that has opened. False (after a test
+// failure message) when the item or a menu on the way is not there or does not open.
+bool chooseMenuItem(QWidget& window, const QString& name);
+
+// A click of `button` on `widget` at `at` (its centre when null) as the window system
+// delivers it: to the top-level window at window coordinates, the pointer moved there first.
+void clickOn(QWidget* widget, QPoint at = QPoint(), Qt::MouseButton button = Qt::LeftButton);
+
 // A photo-like picture: a colour gradient with a mark in its top left corner, saved as
 // `name` in `folder` (format from the extension). Returns the full path.
 QString writePicture(const QString& folder, const QString& name, QSize size,

@@ -1,5 +1,6 @@
 #include "app/form1.h"
 #include "layout/layoutstep.h"
+#include "layout/previewfit.h"
 #include "sheet/form2.h"
 #include "testutils.h"
 #include "toolkit/geometry.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -126,6 +128,7 @@ private slots:
     void decodingAheadLaysExactlyAsOneByOne_data();
     void decodingAheadLaysExactlyAsOneByOne();
     void progressCountsAndCancelKeepsWhatWasLaid();
+    void progressLeavesThePreviewAndTheQuestionClear();
     void secondLayoutIsRefusedWhileOneRuns();
     void closingTheSheetDuringALayoutEndsIt();
     void picturesBeyondTheBudgetAndNonFilesAreListed_data();
@@ -171,6 +174,35 @@ void TestLayoutRun::decodingAheadLaysExactlyAsOneByOne()
     QCOMPARE(ahead.bitmaps.size(), oneByOne.bitmaps.size());
     for (int i = 0; i < ahead.bitmaps.size(); ++i)
         QCOMPARE(ahead.bitmaps[i], oneByOne.bitmaps[i]);
+}
+
+void TestLayoutRun::progressLeavesThePreviewAndTheQuestionClear()
+{
+    Run run;
+    for (int i = 1; i <= 7; ++i)
+        run.picture(QStringLiteral("p%1.jpg").arg(i), i % 2 ? QSize(640, 480) : QSize(300, 400));
+    run.form1().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&run.form1()));
+    run.form1().checkBox(QStringLiteral("Check2"))->setChecked(true);
+    int judged = 0;
+    run.dialogs().onBox = [&](const test::RecordedBox& box) {
+        QProgressDialog* progress = run.progress();
+        if (box.title != QLatin1String("PREVIEW") || !progress)
+            return;
+        ++judged;
+        // Where the progress stands once it shows.
+        progress->show();
+        const QRect shown = progress->frameGeometry();
+        ImageBox* preview = run.form1().imagex(0);
+        const QRect previewOnScreen(preview->mapToGlobal(QPoint(0, 0)), preview->size());
+        const QRect screen = run.form1().screen()->availableGeometry();
+        QVERIFY(screen.contains(shown));
+        QVERIFY(!shown.intersects(previewOnScreen));
+        QVERIFY(!shown.intersects(centredBoxArea(screen)));
+    };
+    run.lay(run.files, 1);
+    QCOMPARE(judged, 7);
+    QCOMPARE(run.state().maxid, 7);
 }
 
 void TestLayoutRun::progressCountsAndCancelKeepsWhatWasLaid()

@@ -330,20 +330,26 @@ void TestLayoutStep::sizeBoxWithoutAPositiveNumberStops_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("heading");
     QTest::newRow("width not a number") << "Text1"
-                                        << "abc";
+                                        << "abc"
+                                        << "横";
     QTest::newRow("width empty") << "Text1"
-                                 << "";
+                                 << ""
+                                 << "横";
     QTest::newRow("height zero") << "Text2"
-                                 << "0";
+                                 << "0"
+                                 << "縦";
     QTest::newRow("height negative") << "Text2"
-                                     << "-3600";
+                                     << "-3600"
+                                     << "縦";
 }
 
 void TestLayoutStep::sizeBoxWithoutAPositiveNumberStops()
 {
     QFETCH(QString, box);
     QFETCH(QString, text);
+    QFETCH(QString, heading);
     auto sheet = newSheet();
     sheet->picture(QStringLiteral("a.jpg"));
     sheet->form1().textBox(box)->setText(text);
@@ -352,7 +358,10 @@ void TestLayoutStep::sizeBoxWithoutAPositiveNumberStops()
     QVERIFY(!sheet->form2().imagex(1));
     QVERIFY(!sheet->form2().isVisible());
     QCOMPARE(sheet->dialogs().boxes.size(), 1);
-    QVERIFY(sheet->dialogs().boxes.first().text.contains(box));
+    // The box named as the user sees it, by its heading, not by its inner name.
+    QCOMPARE(sheet->dialogs().boxes.first().text,
+             QStringLiteral("サイズの%1に正の数を入れてください。画像は表示しませんでした。")
+                 .arg(heading));
 }
 
 void TestLayoutStep::nothingSelectedLaysNothing()

@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+
+#include <functional>
 
 using namespace kumi;
 
@@ -36,14 +39,6 @@ std::unique_ptr<Sheet> newSheet(int labelno = 1)
     return sheet;
 }
 
-void sendMouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, QPointF(local), QPointF(widget->mapToGlobal(local)), button, buttons,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
 QPoint centre(const QWidget* widget)
 {
     return widget->rect().center();
@@ -52,6 +47,38 @@ QPoint centre(const QWidget* widget)
 int stackIndex(const QWidget* widget)
 {
     return widget->parent()->children().indexOf(widget);
+}
+
+// A place on a control.
+struct Spot
+{
+    QWidget* widget;
+    QPoint point;
+};
+
+// A press of the left button at `from`, a drag to `to` and the release there, as the
+// window system delivers them to the window; `whileHeld` runs before the release.
+void dragWithLeftButton(Form2& form, Spot from, Spot to,
+                        const std::function<void()>& whileHeld = {})
+{
+    QWindow* window = form.windowHandle();
+    const QPoint start = from.widget->mapTo(&form, from.point);
+    const QPoint end = to.widget->mapTo(&form, to.point);
+    QTest::mouseMove(window, start);
+    QTest::mousePress(window, Qt::LeftButton, {}, start);
+    QTest::mouseMove(window, start + QPoint(3, 2));
+    QTest::mouseMove(window, (start + end) / 2);
+    QTest::mouseMove(window, end);
+    if (whileHeld)
+        whileHeld();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, end);
+}
+
+// Enter in an edit box as the window system delivers it: to the window, the box focused.
+void pressEnterIn(QLineEdit* box)
+{
+    box->setFocus();
+    QTest::keyClick(box->window()->windowHandle(), Qt::Key_Return);
 }
 
 // A click or double click as the window system delivers it.
@@ -70,6 +97,9 @@ private slots:
     void loadHidesTemplatesAndCentresTheTitle();
     void leftDragMovesTheSheetByThePointersTravel_data();
     void leftDragMovesTheSheetByThePointersTravel();
+    void aPressOnACaptionOrTheTitleDragsNothing_data();
+    void aPressOnACaptionOrTheTitleDragsNothing();
+    void aDragFromTheGapOntoAPictureMovesTheSheet();
     void dragOnlyStartsWithTheLeftButtonAlone_data();
     void dragOnlyStartsWithTheLeftButtonAlone();
     void doubleClickSelectsAPicture_data();
@@ -132,16 +162,12 @@ void TestForm2::leftDragMovesTheSheetByThePointersTravel()
     const TwipsRect before = twipsGeometry(sheetBox);
 
     QWidget* source = from == QLatin1String("sheet") ? sheetBox : f2.imagex(1);
-    const QPoint press = from == QLatin1String("sheet") ? QPoint(420, 300) : QPoint(20, 30);
+    // Both in the window: the sheet's left edge lies beyond the window's.
+    const QPoint press = from == QLatin1String("sheet") ? QPoint(420, 300) : QPoint(60, 30);
     QVERIFY(!sheetBox->childAt(QPoint(420, 300)));
     const QPoint pressGlobal = source->mapToGlobal(press);
 
-    struct Target
-    {
-        QWidget* widget;
-        QPoint point;
-    };
-    const std::map<QString, Target> targets{
+    const std::map<QString, Spot> targets{
         {QStringLiteral("window"), {f2.client(), QPoint(500, 4)}},
         {QStringLiteral("sheet"), {sheetBox, QPoint(450, 380)}},
         {QStringLiteral("same picture"), {f2.imagex(1), QPoint(70, 60)}},
@@ -150,18 +176,16 @@ void TestForm2::leftDragMovesTheSheetByThePointersTravel()
         {QStringLiteral("title"), {f2.label1(), centre(f2.label1())}},
         {QStringLiteral("edit box"), {f2.text1(), centre(f2.text1())}},
     };
-    const Target target = targets.at(onto);
+    const Spot target = targets.at(onto);
     const QPoint dropGlobal = target.widget->mapToGlobal(target.point);
     QCOMPARE(QApplication::widgetAt(dropGlobal), target.widget);
 
-    sendMouse(source, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(source, QEvent::MouseMove, press + QPoint(3, 2), Qt::NoButton, Qt::LeftButton);
-    QVERIFY(sheet->program().drag().isDragging());
-    QCOMPARE(sheet->program().drag().source(), sheetBox);
-    // The sheet stays put while the outline follows the pointer.
-    QCOMPARE(twipsGeometry(sheetBox), before);
-    sendMouse(source, QEvent::MouseButtonRelease, source->mapFromGlobal(dropGlobal), Qt::LeftButton,
-              Qt::NoButton);
+    dragWithLeftButton(f2, {source, press}, target, [&] {
+        QVERIFY(sheet->program().drag().isDragging());
+        QCOMPARE(sheet->program().drag().source(), sheetBox);
+        // The sheet stays put while the outline follows the pointer.
+        QCOMPARE(twipsGeometry(sheetBox), before);
+    });
     QVERIFY(!sheet->program().drag().isDragging());
 
     const TwipsRect after = twipsGeometry(sheetBox);
@@ -178,12 +202,67 @@ void TestForm2::leftDragMovesTheSheetByThePointersTravel()
     QCOMPARE(twipsGeometry(f2.imagex(1)).left, 210.0);
 }
 
+void TestForm2::aPressOnACaptionOrTheTitleDragsNothing_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("onto");
+    for (const char* from : {"caption", "title"})
+        for (const char* onto : {"sheet", "picture", "window"})
+            QTest::addRow("%s onto the %s", from, onto) << from << onto;
+}
+
+void TestForm2::aPressOnACaptionOrTheTitleDragsNothing()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, onto);
+    auto sheet = newSheet();
+    Form2& f2 = sheet->form2();
+    // An earlier drag of the sheet leaves its press point behind.
+    dragWithLeftButton(f2, {f2.picture1(), QPoint(420, 300)}, {f2.picture1(), QPoint(400, 290)});
+    const TwipsRect before = twipsGeometry(f2.picture1());
+    const Spot start = from == QLatin1String("caption") ? Spot{f2.labelx(1), QPoint(4, 4)}
+                                                        : Spot{f2.label1(), QPoint(6, 6)};
+    const Spot end = onto == QLatin1String("sheet")     ? Spot{f2.picture1(), QPoint(420, 300)}
+                     : onto == QLatin1String("picture") ? Spot{f2.imagex(2), QPoint(30, 40)}
+                                                        : Spot{f2.client(), QPoint(500, 4)};
+    QVERIFY(!f2.picture1()->childAt(QPoint(420, 300)));
+    dragWithLeftButton(f2, start, end, [&] { QVERIFY(!sheet->program().drag().isDragging()); });
+    QCOMPARE(twipsGeometry(f2.picture1()), before);
+}
+
+void TestForm2::aDragFromTheGapOntoAPictureMovesTheSheet()
+{
+    auto sheet = newSheet();
+    Form2& f2 = sheet->form2();
+    const TwipsRect before = twipsGeometry(f2.picture1());
+    const Spot gap{f2.picture1(), QPoint(420, 300)};
+    QVERIFY(!f2.picture1()->childAt(gap.point));
+    const Spot onPicture{f2.imagex(1), QPoint(30, 40)};
+    const QPoint travel =
+        onPicture.widget->mapToGlobal(onPicture.point) - gap.widget->mapToGlobal(gap.point);
+    // The pointer reaches the picture before the drag is started.
+    QWindow* window = f2.windowHandle();
+    const QPoint pressAt = gap.widget->mapTo(&f2, gap.point);
+    const QPoint overPicture = onPicture.widget->mapTo(&f2, onPicture.point);
+    QTest::mouseMove(window, pressAt);
+    QTest::mousePress(window, Qt::LeftButton, {}, pressAt);
+    QTest::mouseMove(window, overPicture);
+    QVERIFY(sheet->program().drag().isDragging());
+    QTest::mouseMove(window, overPicture + QPoint(1, 0));
+    QTest::mouseMove(window, overPicture);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, overPicture);
+    const TwipsRect after = twipsGeometry(f2.picture1());
+    QCOMPARE(after.left, before.left + 15 * travel.x());
+    QCOMPARE(after.top, before.top + 15 * travel.y());
+}
+
 void TestForm2::dragOnlyStartsWithTheLeftButtonAlone_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<int>("buttons");
     QTest::addColumn<bool>("starts");
     QTest::newRow("left on a picture") << "picture" << int(Qt::LeftButton) << true;
+    QTest::newRow("left on the sheet") << "sheet" << int(Qt::LeftButton) << true;
     QTest::newRow("right on a picture") << "picture" << int(Qt::RightButton) << false;
     QTest::newRow("both on a picture")
         << "picture" << int(Qt::LeftButton | Qt::RightButton) << false;
@@ -202,15 +281,20 @@ void TestForm2::dragOnlyStartsWithTheLeftButtonAlone()
     QWidget* source = from == QLatin1String("picture") ? static_cast<QWidget*>(f2.imagex(2))
                       : from == QLatin1String("sheet") ? f2.picture1()
                                                        : f2.labelx(1);
-    const QPoint at = from == QLatin1String("sheet") ? QPoint(420, 300) : QPoint(5, 5);
+    const QPoint at =
+        source->mapTo(&f2, from == QLatin1String("sheet") ? QPoint(420, 300) : QPoint(5, 5));
+    QWindow* window = f2.windowHandle();
     const auto held = Qt::MouseButtons(buttons);
-    const Qt::MouseButton first = held & Qt::LeftButton    ? Qt::LeftButton
-                                  : held & Qt::RightButton ? Qt::RightButton
-                                                           : Qt::MiddleButton;
-    sendMouse(source, QEvent::MouseButtonPress, at, first, held);
-    sendMouse(source, QEvent::MouseMove, at + QPoint(4, 4), Qt::NoButton, held);
+    QTest::mouseMove(window, at);
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+        if (held & button)
+            QTest::mousePress(window, button, {}, at);
+    QTest::mouseMove(window, at + QPoint(4, 4));
     QCOMPARE(sheet->program().drag().isDragging(), starts);
     sheet->program().drag().cancel();
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+        if (held & button)
+            QTest::mouseRelease(window, button, {}, at + QPoint(4, 4));
 }
 
 void TestForm2::doubleClickSelectsAPicture_data()
@@ -306,7 +390,7 @@ void TestForm2::captionEditWithEnter()
     QCOMPARE(twipsGeometry(box).top, caption.top + 350);
 
     box->setText(QStringLiteral("海辺の夕日"));
-    QTest::keyClick(box, Qt::Key_Return);
+    pressEnterIn(box);
     QCOMPARE(f2.labelx(2)->caption(), QStringLiteral("海辺の夕日"));
     QVERIFY(box->text().isEmpty());
     QVERIFY(box->isHidden());
@@ -314,7 +398,7 @@ void TestForm2::captionEditWithEnter()
     // Enter in an empty box only hides it.
     doubleClick(f2, f2.labelx(1));
     QVERIFY(box->isVisible());
-    QTest::keyClick(box, Qt::Key_Return);
+    pressEnterIn(box);
     QVERIFY(box->isHidden());
     QCOMPARE(f2.labelx(1)->caption(), QStringLiteral("a.jpg"));
 }
@@ -326,7 +410,7 @@ void TestForm2::captionEditWhoseCaptionWasErased()
     doubleClick(f2, f2.labelx(2));
     QVERIFY(f2.labelxArray().unload(2));
     f2.text1()->setText(QStringLiteral("行き場のない文字"));
-    QTest::keyClick(f2.text1(), Qt::Key_Return);
+    pressEnterIn(f2.text1());
     QVERIFY(f2.text1()->isHidden());
     QCOMPARE(f2.labelx(1)->caption(), QStringLiteral("a.jpg"));
 }
@@ -347,13 +431,13 @@ void TestForm2::titleEditWithEnter()
     QCOMPARE(twipsGeometry(box).top, place.top + place.height + 40);
 
     box->setText(QStringLiteral("夏の旅行"));
-    QTest::keyClick(box, Qt::Key_Return);
+    pressEnterIn(box);
     QCOMPARE(title->caption(), QStringLiteral("夏の旅行"));
     QVERIFY(box->isHidden() && box->text().isEmpty());
 
     doubleClick(f2, title);
     box->clear();
-    QTest::keyClick(box, Qt::Key_Return);
+    pressEnterIn(box);
     QVERIFY(box->isHidden());
     QCOMPARE(title->caption(), QStringLiteral("夏の旅行"));
 }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QTest>
+#include <QWindow>
 
 using namespace kumi;
 using namespace kumi::test;
@@ -43,6 +44,24 @@ int writtenPixels(const QImage& surface, double left, double top, double width, 
     return dark;
 }
 
+// A press and release of the left button as the window system delivers them: at `from` and
+// then, the button held, moved to and released at `to` (points of the given controls).
+void pressMoveRelease(Form4& picker, QWidget* from, QPoint fromPoint, QWidget* to, QPoint toPoint)
+{
+    QWindow* window = picker.windowHandle();
+    const QPoint start = from->mapTo(&picker, fromPoint);
+    const QPoint end = to->mapTo(&picker, toPoint);
+    QTest::mouseMove(window, start);
+    QTest::mousePress(window, Qt::LeftButton, {}, start);
+    QTest::mouseMove(window, end);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, end);
+}
+
+void click(Form4& picker, QWidget* widget, QPoint at = QPoint(3, 3))
+{
+    pressMoveRelease(picker, widget, at, widget, at);
+}
+
 } // namespace
 
 class TestForm4 : public QObject
@@ -55,6 +74,8 @@ private slots:
     void cellPickColoursTheSheetBackground();
     void windowBackgroundPicksGrey();
     void stripPicksWhatItShows();
+    void aPickNeedsTheSamePlaceUnderPressAndRelease_data();
+    void aPickNeedsTheSamePlaceUnderPressAndRelease();
     void closeWithoutPickCarriesTheCaptionTarget();
     void eachOpeningShowsAllCellsAgain();
     void screenshots();
@@ -106,7 +127,7 @@ void TestForm4::cellPickColoursCaptionsAndTitle()
     f.choose(QStringLiteral("m121(0)"));
     auto* picker = static_cast<Form4*>(f.program().loadedForm(4));
     QVERIFY(picker);
-    QTest::mouseClick(picker->labelx(17), Qt::LeftButton);
+    click(*picker, picker->labelx(17));
 
     const std::uint32_t chosen = paletteCell(17).colour;
     for (int n : {0, 1, 3})
@@ -125,7 +146,7 @@ void TestForm4::cellPickColoursTheSheetBackground()
     Form2& sheet = f.program().form2();
     const std::uint32_t captionBefore = sheet.labelx(1)->backColour();
     Form4& picker = openPicker(f);
-    QTest::mouseClick(picker.labelx(63), Qt::LeftButton);
+    click(picker, picker.labelx(63));
     const std::uint32_t chosen = paletteCell(63).colour;
     QCOMPARE(f.program().form1().label(QStringLiteral("Label11"))->backColour(), chosen);
     QCOMPARE(background(&sheet), chosen);
@@ -146,13 +167,13 @@ void TestForm4::windowBackgroundPicksGrey()
     f.choose(QStringLiteral("m121(0)"));
     auto* picker = static_cast<Form4*>(f.program().loadedForm(4));
     // Between cell 0 and the window's edge, and between two rows.
-    QTest::mouseClick(picker->client(), Qt::LeftButton, {}, QPoint(3, 20));
+    click(*picker, picker->client(), QPoint(3, 20));
     QCOMPARE(f.program().form2().labelx(1)->backColour(), pickerBackground);
     QCOMPARE(f.program().form2().label1()->backColour(), pickerBackground);
     QVERIFY(!f.program().loadedForm(4));
 
     Form4& again = openPicker(f);
-    QTest::mouseClick(again.client(), Qt::LeftButton, {}, QPoint(60, 1020 / 15 + 1));
+    click(again, again.client(), QPoint(60, 1020 / 15 + 1));
     QCOMPARE(f.program().form1().label(QStringLiteral("Label11"))->backColour(), pickerBackground);
     QVERIFY(!f.program().loadedForm(4));
 }
@@ -164,9 +185,67 @@ void TestForm4::stripPicksWhatItShows()
     const QPoint at(200, 40);
     const std::uint32_t shown = fromQColor(picker.picture1()->grab().toImage().pixelColor(at));
     QVERIFY(shown != pickerBackground);
-    QTest::mouseClick(picker.picture1(), Qt::LeftButton, {}, at);
+    click(picker, picker.picture1(), at);
     QCOMPARE(f.program().form1().label(QStringLiteral("Label11"))->backColour(), shown);
     QCOMPARE(background(f.program().form2().picture1()), shown);
+    QVERIFY(!f.program().loadedForm(4));
+}
+
+void TestForm4::aPickNeedsTheSamePlaceUnderPressAndRelease_data()
+{
+    QTest::addColumn<QString>("pressOn");
+    QTest::addColumn<QString>("releaseOn");
+    QTest::addColumn<QString>("picked");
+    QTest::newRow("cell to the grey surface") << "cell 17"
+                                              << "surface"
+                                              << "";
+    QTest::newRow("the grey surface to a cell") << "surface"
+                                                << "cell 17"
+                                                << "";
+    QTest::newRow("cell to another cell") << "cell 17"
+                                          << "cell 18"
+                                          << "";
+    QTest::newRow("strip to a cell") << "strip"
+                                     << "cell 17"
+                                     << "";
+    QTest::newRow("cell to the strip") << "cell 17"
+                                       << "strip"
+                                       << "";
+    QTest::newRow("within one cell") << "cell 17"
+                                     << "cell 17"
+                                     << "cell 17";
+    QTest::newRow("within the surface") << "surface"
+                                        << "surface"
+                                        << "surface";
+}
+
+void TestForm4::aPickNeedsTheSamePlaceUnderPressAndRelease()
+{
+    QFETCH(QString, pressOn);
+    QFETCH(QString, releaseOn);
+    QFETCH(QString, picked);
+    SheetFixture f;
+    Form4& picker = openPicker(f);
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    const auto place = [&picker](const QString& name) -> std::pair<QWidget*, QPoint> {
+        if (name == QLatin1String("surface"))
+            return {picker.client(), QPoint(3, 20)};
+        if (name == QLatin1String("strip"))
+            return {picker.picture1(), QPoint(200, 40)};
+        return {picker.labelx(name.mid(5).toInt()), QPoint(5, 5)};
+    };
+    const std::uint32_t before = background(f.program().form2().picture1());
+    const auto [from, fromPoint] = place(pressOn);
+    const auto [to, toPoint] = place(releaseOn);
+    pressMoveRelease(picker, from, fromPoint, to, toPoint);
+    if (picked.isEmpty()) {
+        QVERIFY(f.program().loadedForm(4));
+        QCOMPARE(background(f.program().form2().picture1()), before);
+        return;
+    }
+    const std::uint32_t expected =
+        picked == QLatin1String("surface") ? pickerBackground : paletteCell(17).colour;
+    QCOMPARE(background(f.program().form2().picture1()), expected);
     QVERIFY(!f.program().loadedForm(4));
 }
 
@@ -182,7 +261,7 @@ void TestForm4::closeWithoutPickCarriesTheCaptionTarget()
     QCOMPARE(f.program().state().midasicol, std::int16_t(1));
 
     Form4& picker = openPicker(f);
-    QTest::mouseClick(picker.labelx(40), Qt::LeftButton);
+    click(picker, picker.labelx(40));
     QCOMPARE(sheet.labelx(2)->backColour(), paletteCell(40).colour);
     QCOMPARE(sheet.label1()->backColour(), paletteCell(40).colour);
     QCOMPARE(background(sheet.picture1()), sheetBefore);
@@ -194,7 +273,7 @@ void TestForm4::eachOpeningShowsAllCellsAgain()
 {
     SheetFixture f;
     Form4& first = openPicker(f);
-    QTest::mouseClick(first.labelx(5), Qt::LeftButton);
+    click(first, first.labelx(5));
     QVERIFY(!f.program().loadedForm(4));
     Form4& second = openPicker(f);
     QCOMPARE(int(second.labelxArray().indexes().size()), paletteCellCount);
@@ -225,7 +304,7 @@ void TestForm4::screenshots()
     auto* picker = static_cast<Form4*>(f.program().loadedForm(4));
     QVERIFY(QTest::qWaitForWindowExposed(picker));
     const QImage pickerShot = picker->grab().toImage();
-    QTest::mouseClick(picker->labelx(21), Qt::LeftButton);
+    click(*picker, picker->labelx(21));
     const QImage sheetShot = sheet.grab().toImage();
     QVERIFY(!pickerShot.isNull());
     const QPoint captionCorner = sheet.labelx(1)->mapTo(&sheet, QPoint(2, 2));

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 using namespace kumi;
 
@@ -252,17 +253,29 @@ void TestControls::formSeesKeysBeforeItsControls()
     FormWindow form(QStringLiteral("KeyForm"), FormWindow::Border::Fixed);
     auto* child = new QLineEdit(form.client());
     form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    child->setFocus();
+    QWindow* window = form.windowHandle();
     QSignalSpy keys(&form, &FormWindow::keyDown);
-    QTest::keyClick(child, Qt::Key_F1);
-    QTest::keyClick(child, Qt::Key_F1);
-    QTest::keyClick(child, Qt::Key_F2);
-    QTest::keyClick(child, Qt::Key_A);
-    QTest::keyClick(&form, Qt::Key_Escape);
-    QCOMPARE(keys.count(), 4);
-    QCOMPARE(keys.at(0).first().toInt(), keyF1);
-    QCOMPARE(keys.at(1).first().toInt(), keyF1);
-    QCOMPARE(keys.at(2).first().toInt(), keyF2);
-    QCOMPARE(keys.at(3).first().toInt(), keyEscape);
+    QTest::keyClick(window, Qt::Key_F1);
+    QTest::keyClick(window, Qt::Key_F1);
+    QTest::keyClick(window, Qt::Key_F2);
+    QTest::keyClick(window, Qt::Key_A);
+    // Held down, another key does not hide the next presses.
+    QTest::keyPress(window, Qt::Key_Shift);
+    QTest::keyClick(window, Qt::Key_F2, Qt::ShiftModifier);
+    QTest::keyClick(window, Qt::Key_Escape, Qt::ShiftModifier);
+    QTest::keyRelease(window, Qt::Key_Shift);
+    QTest::keyPress(window, Qt::Key_Control);
+    QTest::keyClick(window, Qt::Key_F1, Qt::ControlModifier);
+    QTest::keyRelease(window, Qt::Key_Control);
+    const QList<int> expected{keyF1, keyF1, keyF2, keyF2, keyEscape, keyF1};
+    QList<int> seen;
+    for (const QList<QVariant>& key : keys)
+        seen.append(key.first().toInt());
+    QCOMPARE(seen, expected);
+    // The control still gets the keys it uses.
+    QCOMPARE(child->text(), QStringLiteral("a"));
 
     form.setWindowStateClassic(stateMinimized);
     QCOMPARE(form.windowStateClassic(), stateMinimized);

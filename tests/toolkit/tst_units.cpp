@@ -20,6 +20,8 @@ private slots:
     void twipsScaleFollowsTheDpi();
     void theTestScreenIs1024By768At96Dpi();
     void valueConvertsOnUse();
+    void numbersAsTheyAreTyped_data();
+    void numbersAsTheyAreTyped();
 };
 
 void TestUnits::toInt16RoundsHalvesToEven_data()
@@ -113,6 +115,34 @@ void TestUnits::valueConvertsOnUse()
     QVERIFY(!Value(QStringLiteral("abc")).toNumber());
     QVERIFY(Value(QString()).isEmptyText());
     QVERIFY(!Value(QString()).isEmpty());
+}
+
+void TestUnits::numbersAsTheyAreTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("isNumber");
+    QTest::addColumn<double>("number");
+    QTest::newRow("plain digits") << "4800" << true << 4800.0;
+    QTest::newRow("full-width digits") << "４８００" << true << 4800.0;
+    QTest::newRow("full-width minus") << "－２８０" << true << -280.0;
+    QTest::newRow("full-width point") << "２．５" << true << 2.5;
+    QTest::newRow("ideographic spaces around") << "\u3000３６００\u3000" << true << 3600.0;
+    QTest::newRow("mixed widths") << "4８0０" << true << 4800.0;
+    QTest::newRow("full-width letters") << "ＡＢＣ" << false << 0.0;
+    QTest::newRow("kanji numerals") << "四八〇〇" << false << 0.0;
+    QTest::newRow("superscript two") << "\u00b2" << false << 0.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+}
+
+void TestUnits::numbersAsTheyAreTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, isNumber);
+    QFETCH(double, number);
+    const auto parsed = parseNumber(typed);
+    QCOMPARE(parsed.has_value(), isNumber);
+    if (isNumber)
+        QCOMPARE(*parsed, number);
 }
 
 QTEST_MAIN(TestUnits)

@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace kumi;
 using namespace kumi::test;
@@ -331,7 +332,7 @@ void TestSlideshow::escapeDoesNotStopTheShow()
     selectPicture(program, 1);
     trigger(program, QStringLiteral("m31(0)"));
     Form3& viewer = sheet->viewer();
-    QTest::keyClick(&viewer, Qt::Key_Escape);
+    QTest::keyClick(viewer.windowHandle(), Qt::Key_Escape);
     QCOMPARE(viewer.windowStateClassic(), stateMinimized);
     QCOMPARE(program.form1().windowStateClassic(), stateNormal);
     QVERIFY(program.form1().timer1()->isActive());

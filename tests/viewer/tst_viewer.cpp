@@ -13,10 +13,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include "layout/layoutstep.h"
+#include "toolkit/dialogs.h"
 
 using namespace kumi;
 using namespace kumi::test;
@@ -27,11 +36,11 @@ namespace {
 constexpr double screenW = 15360;
 constexpr double screenH = 11520;
 
-// The proportions the viewer takes from a 360 x 240 slot bitmap (own size in hundredths
-// of a millimetre).
+// The proportions the viewer takes from the 600 x 400 files' own size (in hundredths of a
+// millimetre).
 double slotRatio()
 {
-    const QSize own = himetricFromPixels(fixtureSlotPixels);
+    const QSize own = himetricFromPixels(fixtureFilePixels);
     return double(own.height()) / own.width();
 }
 
@@ -62,13 +71,29 @@ void compareRect(const TwipsRect& actual, const QRectF& expected)
              qPrintable(QString::number(actual.height)));
 }
 
-// A mouse event straight to a widget, with the buttons held during a move.
-void sendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held,
+// A mouse event as the window system delivers it: to the viewer's window, at the point of
+// `widget`; a move carries the buttons pressed before it.
+void sendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons,
                QPoint pixels)
 {
-    QMouseEvent event(type, QPointF(pixels), QPointF(widget->mapToGlobal(pixels)), button, held,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    const QPoint at = widget->mapTo(top, pixels);
+    if (type == QEvent::MouseButtonPress) {
+        QTest::mouseMove(window, at);
+        QTest::mousePress(window, button, {}, at);
+    } else if (type == QEvent::MouseMove) {
+        QTest::mouseMove(window, at);
+    } else {
+        QTest::mouseRelease(window, button, {}, at);
+    }
+}
+
+// A press of `button` at a point of `widget`, and its release there.
+void clickAt(QWidget* widget, Qt::MouseButton button, QPoint pixels)
+{
+    sendMouse(widget, QEvent::MouseButtonPress, button, button, pixels);
+    sendMouse(widget, QEvent::MouseButtonRelease, button, Qt::NoButton, pixels);
 }
 
 } // namespace
@@ -100,6 +125,12 @@ private slots:
     void rubberRectanglesInvertAndRestore();
     void escapeMinimizesAndRestoresTheOperationWindow();
     void clipboardPictureComesIntoTheViewer();
+    void enlargingInTurnKeepsTheModesBox_data();
+    void enlargingInTurnKeepsTheModesBox();
+    void equalSpacingKeepsAPortraitUpright();
+    void ownSizeModeSetsTheWindowStateOnce();
+    void windowsOverTheViewerArePainted_data();
+    void windowsOverTheViewerArePainted();
 };
 
 void TestViewer::enlargeWithoutSelectionAsksForOne()
@@ -233,7 +264,7 @@ void TestViewer::enlargingAFileErasedFromDiskShowsNothing()
     QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  N0. 2"));
     QVERIFY(sheet->dialogs().boxes.isEmpty());
     // Stepping on from there works as ever.
-    QTest::mousePress(viewer.client(), Qt::LeftButton, {}, QPoint(1010, 760));
+    clickAt(viewer.client(), Qt::LeftButton, QPoint(1010, 760));
     QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  NO.3"));
     QCOMPARE(viewer.shownPath(), sheet->path(3));
 }
@@ -274,16 +305,16 @@ void TestViewer::steppingReadsTheNumberBack()
     QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  N0. 7"));
     // A press on the window below the picture.
     const QPoint surface(500, 740);
-    QTest::mousePress(viewer.client(), Qt::LeftButton, {}, surface);
+    clickAt(viewer.client(), Qt::LeftButton, surface);
     QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  NO.8"));
     QCOMPARE(viewer.shownPath(), sheet->path(8));
-    QTest::mousePress(viewer.client(), Qt::LeftButton, {}, surface);
+    clickAt(viewer.client(), Qt::LeftButton, surface);
     QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  NO.9"));
     QCOMPARE(viewer.shownPath(), sheet->path(9));
-    QTest::mousePress(viewer.client(), Qt::RightButton, {}, surface);
+    clickAt(viewer.client(), Qt::RightButton, surface);
     QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  NO.8"));
     // A click on the picture steps too.
-    QTest::mouseClick(viewer.image1(), Qt::LeftButton, {}, QPoint(100, 100));
+    clickAt(viewer.image1(), Qt::LeftButton, QPoint(100, 100));
     QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  NO.9"));
     QVERIFY(!viewer.image1()->isHidden());
     QVERIFY(sheet->dialogs().boxes.isEmpty());
@@ -320,7 +351,7 @@ void TestViewer::steppingStopsAtBothEnds()
         mainStates =
             program.form1().windowStateClassic() * 10 + program.form2().windowStateClassic();
     };
-    QTest::mousePress(viewer.client(), Qt::MouseButton(button), {}, QPoint(500, 740));
+    clickAt(viewer.client(), Qt::MouseButton(button), QPoint(500, 740));
     QCOMPARE(sheet->dialogs().boxes.size(), 1);
     QCOMPARE(sheet->dialogs().boxes[0].text, message);
     QCOMPARE(sheet->dialogs().boxes[0].title, QStringLiteral("メッセージ"));
@@ -338,15 +369,16 @@ void TestViewer::middleButtonAndMovedClickDoNotStep()
     Form3& viewer = sheet->viewer();
     selectPicture(program, 5);
     enlargeSelected(program);
-    QTest::mousePress(viewer.client(), Qt::MiddleButton, {}, QPoint(500, 740));
-    QTest::mouseRelease(viewer.client(), Qt::MiddleButton, {}, QPoint(500, 740));
-    QTest::mouseClick(viewer.image1(), Qt::MiddleButton, {}, QPoint(100, 100));
-    QTest::mousePress(viewer.image1(), Qt::LeftButton, {}, QPoint(100, 100));
-    QTest::mouseRelease(viewer.image1(), Qt::LeftButton, {}, QPoint(130, 110));
+    clickAt(viewer.client(), Qt::MiddleButton, QPoint(500, 740));
+    clickAt(viewer.image1(), Qt::MiddleButton, QPoint(100, 100));
+    sendMouse(viewer.image1(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton,
+              QPoint(100, 100));
+    sendMouse(viewer.image1(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton,
+              QPoint(130, 110));
     // A press on a label is no press on the window surface.
     Label* readout = viewer.label(QStringLiteral("Label9"));
     readout->show();
-    QTest::mousePress(readout, Qt::LeftButton, {}, QPoint(2, 2));
+    clickAt(readout, Qt::LeftButton, QPoint(2, 2));
     QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  N0. 5"));
     QCOMPARE(viewer.shownPath(), sheet->path(5));
     QVERIFY(sheet->dialogs().boxes.isEmpty());
@@ -386,8 +418,7 @@ void TestViewer::steppingOverAnErasedNumber()
         QVERIFY(QFile::remove(sheet->path(erased)));
     else
         QVERIFY(program.form2().imagexArray().unload(erased));
-    QTest::mousePress(viewer.client(), direction > 0 ? Qt::LeftButton : Qt::RightButton, {},
-                      QPoint(1010, 760));
+    clickAt(viewer.client(), direction > 0 ? Qt::LeftButton : Qt::RightButton, QPoint(1010, 760));
     QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  NO.%1").arg(shown));
     QCOMPARE(viewer.shownPath(), sheet->path(shown));
     QVERIFY(!viewer.image1()->isHidden());
@@ -402,7 +433,7 @@ void TestViewer::erasedLastFileEndsSteppingWithItsMessage()
     selectPicture(program, 9);
     enlargeSelected(program);
     QVERIFY(QFile::remove(sheet->path(10)));
-    QTest::mousePress(viewer.client(), Qt::LeftButton, {}, QPoint(1010, 760));
+    clickAt(viewer.client(), Qt::LeftButton, QPoint(1010, 760));
     QCOMPARE(sheet->dialogs().boxes.size(), 1);
     QCOMPARE(sheet->dialogs().boxes[0].text, QStringLiteral("最後の画像です。"));
     QCOMPARE(program.form1().windowStateClassic(), stateMinimized);
@@ -538,7 +569,7 @@ void TestViewer::freeSizeBecomesTheFrameOfMode5()
     sendMouse(picture, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, QPoint(200, 100));
     sendMouse(picture, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, QPoint(20, 20));
     QCOMPARE(viewer.mouse().dragflag(), 0);
-    QTest::mousePress(viewer.client(), Qt::LeftButton, {}, QPoint(1000, 700));
+    clickAt(viewer.client(), Qt::LeftButton, QPoint(1000, 700));
     QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  NO.2"));
     QCOMPARE(program.state().pwidth3, 3000);
     QCOMPARE(program.state().pheight3, 1500);
@@ -585,7 +616,7 @@ void TestViewer::escapeMinimizesAndRestoresTheOperationWindow()
     selectPicture(program, 1);
     enlargeSelected(program);
     QCOMPARE(program.form1().windowStateClassic(), stateMinimized);
-    QTest::keyClick(&viewer, Qt::Key_Escape);
+    QTest::keyClick(viewer.windowHandle(), Qt::Key_Escape);
     QCOMPARE(viewer.windowStateClassic(), stateMinimized);
     QCOMPARE(program.form1().windowStateClassic(), stateNormal);
     QCOMPARE(program.form2().windowStateClassic(), stateMinimized);
@@ -609,6 +640,266 @@ void TestViewer::clipboardPictureComesIntoTheViewer()
     QCOMPARE(twipsGeometry(viewer.image1()), place);
     QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  N0. 2"));
     QVERIFY(viewer.shownPath().isEmpty());
+}
+
+namespace {
+
+// The screen as the X server shows it.
+QImage grabScreen()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+// The share of the pixels of `drawn`, placed at `at` on the screen, that the screen shows
+// otherwise.
+double differingShare(const QImage& screen, const QImage& drawn, QPoint at)
+{
+    qint64 differing = 0;
+    qint64 looked = 0;
+    for (int y = 0; y < drawn.height(); y += 3) {
+        for (int x = 0; x < drawn.width(); x += 3) {
+            const QPoint onScreen = at + QPoint(x, y);
+            if (!screen.valid(onScreen))
+                continue;
+            ++looked;
+            if (screen.pixel(onScreen) != drawn.pixel(x, y))
+                ++differing;
+        }
+    }
+    return looked ? double(differing) / looked : 1;
+}
+
+// Pictures of both shapes laid by the layout step: landscape (800 x 600) at odd numbers,
+// portrait (450 x 600) at even ones; the operation and sheet windows shown.
+struct MixedSheet : ProgramFixture
+{
+    explicit MixedSheet(int count)
+    {
+        QStringList names;
+        for (int n = 1; n <= count; ++n) {
+            names << QStringLiteral("photo%1.jpg").arg(n);
+            writePicture(dir.path(), names.last(), n % 2 ? QSize(800, 600) : QSize(450, 600),
+                         QColor::fromHsv(n * 47 % 360, 170, 210));
+        }
+        runLayoutStep(program(), dir.path(), names);
+        form1().show();
+        form2().move(440, 40);
+        QTest::qWaitForWindowExposed(&form1());
+        QTest::qWaitForWindowExposed(&form2());
+    }
+
+    // As a person does it: F2 in the viewer brings the sheet back, a double click on the
+    // picture selects it, "１枚拡大" on the operation window enlarges it.
+    void enlarge(int n)
+    {
+        Form3& viewer = program().form3();
+        if (viewer.isVisible())
+            QTest::keyClick(viewer.windowHandle(), Qt::Key_F2);
+        // On the part of the picture that lies in the window.
+        ImageBox* slot = form2().imagex(n);
+        const QRect place(slot->mapTo(&form2(), QPoint(0, 0)), slot->size());
+        QTest::mouseDClick(form2().windowHandle(), Qt::LeftButton, {},
+                           place.intersected(form2().rect()).center());
+        QCOMPARE(state().indexn2.toText(), QString::number(n));
+        clickOn(form1().button(QStringLiteral("Command8")));
+    }
+};
+
+} // namespace
+
+void TestViewer::enlargingInTurnKeepsTheModesBox_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QRectF>("area");
+    QTest::newRow("最大表示") << 1 << QRectF(0, 0, screenW, 0.75 * screenW);
+    QTest::newRow("中間サイズ") << 3 << QRectF(1100, 850, screenW - 2200, 0.75 * (screenW - 2200));
+    QTest::newRow("小サイズ") << 4 << QRectF(2500, 1500, screenW - 5000, 0.75 * (screenW - 5000));
+    QTest::newRow("自由サイズ") << 5 << QRectF(0, 0, screenW, 0.75 * screenW);
+}
+
+void TestViewer::enlargingInTurnKeepsTheModesBox()
+{
+    QFETCH(int, mode);
+    QFETCH(QRectF, area);
+    MixedSheet sheet(4);
+    Form3& viewer = sheet.program().form3();
+    QVERIFY(chooseMenuItem(sheet.form1(), QStringLiteral("shows11(%1)").arg(mode)));
+    // Portrait, landscape, portrait, landscape: each fits the mode's area by its own shape.
+    for (int n : {2, 1, 4, 3}) {
+        sheet.enlarge(n);
+        QVERIFY(viewer.isVisible());
+        QCOMPARE(viewer.shownNumber(), n);
+        const TwipsRect shown = twipsGeometry(viewer.image1());
+        const bool portrait = n % 2 == 0;
+        const double ratio = portrait ? 600.0 / 450 : 0.75;
+        const QString at =
+            QStringLiteral("picture %1: %2 x %3").arg(n).arg(shown.width).arg(shown.height);
+        QCOMPARE(shown.left, area.left());
+        QCOMPARE(shown.top, area.top());
+        if (portrait) {
+            QVERIFY2(std::abs(shown.height - area.height()) < 1, qPrintable(at));
+            QVERIFY2(std::abs(shown.width - area.height() / ratio) < 15, qPrintable(at));
+        } else {
+            QVERIFY2(std::abs(shown.width - area.width()) < 1, qPrintable(at));
+            QVERIFY2(std::abs(shown.height - area.width() * ratio) < 15, qPrintable(at));
+        }
+    }
+    // What a person sees after the four enlargements, under a real X server (saved when
+    // KUMI_SCREENSHOT_DIR names a folder).
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    // On a real X server: the viewer covers the screen and is on top, showing what it
+    // draws, also where no window manager maximizes it or minimizes the windows it covers.
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QVERIFY(viewer.frameGeometry().contains(viewer.screen()->availableGeometry()));
+    const QImage drawn = viewer.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage screen;
+    const bool onTop = QTest::qWaitFor([&] {
+        screen = grabScreen();
+        return differingShare(screen, drawn, viewer.geometry().topLeft()) < 0.01;
+    });
+    const QString folder = qEnvironmentVariable("KUMI_SCREENSHOT_DIR");
+    if (!folder.isEmpty() && mode == 3)
+        QVERIFY(screen.save(QDir(folder).filePath(QStringLiteral("viewer-middle-size.png"))));
+    QVERIFY2(onTop, qPrintable(QString::number(
+                        differingShare(screen, drawn, viewer.geometry().topLeft()))));
+}
+
+void TestViewer::equalSpacingKeepsAPortraitUpright()
+{
+    ProgramFixture f;
+    writePicture(f.dir.path(), QStringLiteral("tall.jpg"), {300, 400});
+    f.form1().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form1()));
+    QVERIFY(chooseMenuItem(f.form1(), QStringLiteral("m221(1)")));
+    runLayoutStep(f.program(), f.dir.path(), {QStringLiteral("tall.jpg")});
+    // Equal spacing stretches the slot's bitmap to the set 4 : 3 shape.
+    const TwipsRect slot = twipsGeometry(f.form2().imagex(1));
+    QCOMPARE(slot.width, 4800.0);
+    QCOMPARE(slot.height, 3600.0);
+    QTest::mouseDClick(f.form2().windowHandle(), Qt::LeftButton, {},
+                       f.form2().imagex(1)->mapTo(&f.form2(), QPoint(20, 20)));
+    clickOn(f.form1().button(QStringLiteral("Command8")));
+    const TwipsRect shown = twipsGeometry(f.program().form3().image1());
+    QVERIFY2(std::abs(shown.height / shown.width - 4.0 / 3) < 0.01,
+             qPrintable(QStringLiteral("%1 x %2").arg(shown.width).arg(shown.height)));
+    QCOMPARE(shown.height, 0.75 * screenW);
+}
+
+void TestViewer::ownSizeModeSetsTheWindowStateOnce()
+{
+    MixedSheet sheet(4);
+    Form3& viewer = sheet.program().form3();
+    QVERIFY(chooseMenuItem(sheet.form1(), QStringLiteral("shows11(2)")));
+    sheet.enlarge(1);
+    QCOMPARE(viewer.windowStateClassic(), stateMaximized);
+    // Every change of the window's state from here on.
+    int changes = 0;
+    struct Counter : QObject
+    {
+        int* changes;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::WindowStateChange)
+                ++*changes;
+            return false;
+        }
+    } counter;
+    counter.changes = &changes;
+    viewer.installEventFilter(&counter);
+    const QRect before = viewer.geometry();
+    // Two steps forward by a click on the bare surface, one back.
+    const QPoint surface(4, viewer.height() - 4);
+    QVERIFY(!viewer.client()->childAt(viewer.client()->mapFrom(&viewer, surface)));
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::LeftButton, Qt::RightButton}) {
+        QTest::mouseMove(viewer.windowHandle(), surface);
+        QTest::mouseClick(viewer.windowHandle(), button, {}, surface);
+    }
+    QCOMPARE(viewer.shownNumber(), 2);
+    QCOMPARE(viewer.shownPath(), sheet.state().picpath(2));
+    QCOMPARE(changes, 0);
+    QCOMPARE(viewer.windowStateClassic(), stateMaximized);
+    QCOMPARE(viewer.geometry(), before);
+    viewer.removeEventFilter(&counter);
+}
+
+namespace {
+
+// Whether the screen shows `window` as it draws itself.
+bool shownAsDrawn(QWidget& window)
+{
+    const QImage drawn = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return differingShare(grabScreen(), drawn, window.geometry().topLeft()) < 0.02;
+}
+
+} // namespace
+
+void TestViewer::windowsOverTheViewerArePainted_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("over");
+    for (int mode : {1, 2, 3})
+        for (const char* over :
+             {"last picture message", "slideshow end message", "operation window by F1"})
+            QTest::addRow("mode %d, %s", mode, over) << mode << over;
+}
+
+void TestViewer::windowsOverTheViewerArePainted()
+{
+    // What the X server shows can only be read on a real one (scripts/viewer-screenshot).
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs a real X server");
+    QFETCH(int, mode);
+    QFETCH(QString, over);
+    MixedSheet sheet(2);
+    Form3& viewer = sheet.program().form3();
+    QVERIFY(chooseMenuItem(sheet.form1(), QStringLiteral("shows11(%1)").arg(mode)));
+    sheet.enlarge(2);
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    // Real message boxes, each looked at on the screen while it is open and then closed.
+    sheet.program().setDialogs(std::make_unique<QtDialogs>());
+    bool painted = false;
+    QString seen;
+    QTimer watch;
+    watch.setInterval(20);
+    QElapsedTimer open;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        if (!open.isValid())
+            open.start();
+        painted = shownAsDrawn(*box);
+        seen = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+        // Shown as it is drawn, or given two seconds: then closed as a person would.
+        if (painted || open.elapsed() > 2000) {
+            watch.stop();
+            const QString folder = qEnvironmentVariable("KUMI_SCREENSHOT_DIR");
+            if (!folder.isEmpty())
+                grabScreen().save(
+                    QDir(folder).filePath(QStringLiteral("box-over-viewer-mode%1.png").arg(mode)));
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        }
+    });
+    watch.start();
+    if (over == QLatin1String("last picture message")) {
+        // A click on the bare surface steps past the last picture.
+        const QPoint surface(3, viewer.height() - 3);
+        QTest::mouseMove(viewer.windowHandle(), surface);
+        QTest::mouseClick(viewer.windowHandle(), Qt::LeftButton, {}, surface);
+        QCOMPARE(seen, QStringLiteral("最後の画像です。"));
+    } else if (over == QLatin1String("slideshow end message")) {
+        QTest::keyClick(viewer.windowHandle(), Qt::Key_F1);
+        QVERIFY(chooseMenuItem(sheet.form1(), QStringLiteral("m31(0)")));
+        QCOMPARE(seen, QStringLiteral("スライドショーの終了です。"));
+    } else {
+        watch.stop();
+        QTest::keyClick(viewer.windowHandle(), Qt::Key_F1);
+        QVERIFY(QTest::qWaitFor([&] { return shownAsDrawn(sheet.form1()); }, 2000));
+        return;
+    }
+    QVERIFY(painted);
 }
 
 QTEST_MAIN(TestViewer)

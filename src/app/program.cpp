@@ -219,13 +219,14 @@ bool Program::start()
     Form2& f2 = form2();
     f1.imagex(0)->setBorderStyle(1);
     f2.imagex(0)->setBorderStyle(1);
-    f2.labelx(0)->setBorderStyle(1);
+    m_sheet.setSlotTemplateFramed(true);
+    m_sheet.setTemplateFramed(true);
     f3.image1()->setBorderStyle(1);
 
     const ScreenTwips screen = screenTwips();
-    resizeTwips(f2.picture1(), screen.width, twipsGeometry(f2.picture1()).height);
-    m_state.sw = twipsGeometry(f2.picture1()).width;
-    resizeTwips(f2.picture1(), twipsGeometry(f2.picture1()).width, screen.height);
+    m_sheet.setSize({screen.width, m_sheet.size().height()});
+    m_state.sw = m_sheet.size().width();
+    m_sheet.setSize({m_sheet.size().width(), screen.height});
 
     f2.labelx(0)->hide();
     f2.text1()->hide();

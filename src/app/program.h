@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/state.h"
+#include "sheet/sheetmodel.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/drag.h"
 
@@ -35,6 +36,8 @@ public:
     ~Program() override;
 
     SharedState& state() { return m_state; }
+    // The composed sheet; the sheet window shows it.
+    SheetModel& sheet() { return m_sheet; }
     Dialogs& dialogs() { return *m_dialogs; }
     void setDialogs(std::unique_ptr<Dialogs> dialogs);
     DragController& drag() { return *m_drag; }
@@ -88,6 +91,7 @@ private:
     void wire(int number, FormWindow* form);
 
     SharedState m_state;
+    SheetModel m_sheet;
     std::unique_ptr<Dialogs> m_dialogs;
     std::unique_ptr<DragController> m_drag;
     std::array<QPointer<FormWindow>, 9> m_forms;

@@ -5,6 +5,7 @@
 #include "browse/filelist.h"
 #include "layout/layoutmenus.h"
 #include "layout/layoutstep.h"
+#include "sheet/steprules.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
 
@@ -24,9 +25,14 @@ void installLayout(Program& program)
                      });
     // Every change of the selection's caption is copied into indexn2 at once.
     Label* selection = f1.label(QStringLiteral("Label2"));
-    QObject::connect(
-        selection, &Label::captionChanged, &program,
-        [&program](const QString& caption) { program.state().indexn2 = Value(caption); });
+    QObject::connect(selection, &Label::captionChanged, &program,
+                     [&program](const QString& caption) {
+                         program.state().indexn2 = Value(caption);
+                         // The sheet keeps the selection when it names a picture on it.
+                         const std::optional<int> number = selectedNumber(Value(caption));
+                         if (!number || !program.sheet().setSelection(*number))
+                             program.sheet().setSelection(0);
+                     });
 }
 
 } // namespace kumi

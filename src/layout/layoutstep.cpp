@@ -8,6 +8,7 @@
 #include "layout/previewfit.h"
 #include "layout/slotpreparer.h"
 #include "sheet/form2.h"
+#include "sheet/sheetmodel.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/events.h"
 #include "toolkit/geometry.h"
@@ -107,19 +108,16 @@ void addCaption(Program& program, int m, const QString& fileName, const QString&
     Form2& f2 = program.form2();
     const QFileInfo info(path);
     const CaptionSource source{fileName, path, info.lastModified(), info.size(), m};
-    Label* caption = f2.loadLabelx(m);
-    if (!caption)
+    SheetModel& sheet = program.sheet();
+    const SheetSlot* slot = sheet.slot(m);
+    if (!slot || !sheet.addCaption(m, state.labelno, captionText(state.labelno, source),
+                                   slot->place.topLeft() + QPointF(state.capx, state.capy)))
         return;
-    const TwipsRect slot = twipsGeometry(f2.imagex(m));
-    moveTwips(caption, slot.left + state.capx, slot.top + state.capy);
-    caption->setCaption(captionText(state.labelno, source));
-    caption->raise();
-    caption->show();
     f2.setWindowStateClassic(stateNormal);
     // The title comes up after a captioned picture while "無し" is checked; the menu
     // keeps its marks.
     if (program.form1().menuGroup(QStringLiteral("al11")).item(0)->isChecked())
-        f2.label1()->show();
+        sheet.setTitleShown(true);
 }
 
 // Lays one readable file as slot maxid + 1 with its slot bitmap, `width` twips wide.
@@ -131,25 +129,20 @@ void laySlot(Program& program, const QString& fileName, const QString& path, con
     Form2& f2 = program.form2();
     f2.show();
     const int m = ++state.maxid;
-    ImageBox* slot = f2.loadImagex(m);
     ImageBox* pattern = f2.imagex(0);
     const TwipsRect patternPlace = twipsGeometry(pattern);
     moveTwips(pattern, patternPlace.left, state.topmargin);
     state.picpath.set(m, path);
-    resizeTwips(slot, width, setSize.height);
-    slot->setPicture(bitmap);
-    slot->setAccessibleName(QStringLiteral("%1 %2").arg(m).arg(fileName));
 
     const ImageBox* previous = f2.imagex(m - 1) ? f2.imagex(m - 1) : pattern;
     const SlotPlace place =
         nextSlotPlace({twipsGeometry(previous), twipsGeometry(pattern), width, state.sw,
                        state.maxtop, double(state.xgap), double(state.ygap)});
     state.maxtop = place.maxtop;
-    moveTwips(slot, place.left, place.top);
-    const TwipsRect sheet = twipsGeometry(f2.picture1());
-    resizeTwips(f2.picture1(), sheet.width,
-                sheetHeightFor(place.top, setSize.heightNumber, screenTwips().height));
-    slot->show();
+    SheetModel& sheet = program.sheet();
+    sheet.addSlot(m, path, bitmap, {place.left, place.top, width, setSize.height});
+    sheet.setSize({sheet.size().width(),
+                   sheetHeightFor(place.top, setSize.heightNumber, screenTwips().height)});
     if (state.labelno != 0)
         addCaption(program, m, fileName, path);
     showLastLaid(f1, fileName, path, m);

@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "sheet/form2.h"
+#include "sheet/sheetmodel.h"
 #include "toolkit/geometry.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
@@ -32,8 +33,13 @@ void stepControl(QWidget* control, MoveDirection direction, double step)
 
 void stepTitle(Program& program, QWidget* control, MoveDirection direction)
 {
-    stepControl(control, direction,
-                stepSize(MoveTarget::Title, direction, ticked(program, "Check1")));
+    const double step = stepSize(MoveTarget::Title, direction, ticked(program, "Check1"));
+    SheetModel& sheet = program.sheet();
+    if (control != program.form2().label1()) {
+        stepControl(control, direction, step);
+        return;
+    }
+    sheet.moveTitle(steppedPlace(sheet.title().place, direction, step));
 }
 
 } // namespace
@@ -81,15 +87,18 @@ void stepMove(Program& program, MoveDirection direction)
                                                     "選択してから移動を実行してください。"),
                                      MessageButtons::Ok, messageTitle);
         return;
-    case MoveTarget::Picture:
-        if (!selected)
+    case MoveTarget::Picture: {
+        SheetModel& model = program.sheet();
+        const SheetSlot* slot = selected ? model.slot(*selected) : nullptr;
+        if (!slot)
             return;
-        stepControl(sheet.imagex(*selected), direction, step);
-        if (Label* caption = sheet.labelx(*selected)) {
-            stepControl(caption, direction, step);
-            caption->raise();
+        model.moveSlot(*selected, steppedPlace(slot->place.topLeft(), direction, step));
+        if (const SheetCaption* caption = model.caption(*selected)) {
+            model.moveCaption(*selected, steppedPlace(caption->place, direction, step));
+            model.raise({SheetPart::Caption, *selected});
         }
         return;
+    }
     }
 }
 
@@ -127,8 +136,7 @@ void eraseSelected(Program& program)
                                      MessageButtons::Ok, messageTitle);
         return;
     case EraseVerdict::Erase:
-        sheet.imagexArray().unload(decision.number);
-        sheet.labelxArray().unload(decision.number);
+        program.sheet().eraseSlot(decision.number);
         clearSelection(program);
         return;
     }
@@ -137,16 +145,12 @@ void eraseSelected(Program& program)
 void eraseAll(Program& program)
 {
     SharedState& state = program.state();
-    Form2& sheet = program.form2();
-    for (int n = 1; n <= state.maxid; ++n) {
-        sheet.imagexArray().unload(n);
-        sheet.labelxArray().unload(n);
-    }
-    sheet.picture1()->update();
+    // Slots, captions and the title go from the sheet; the selection is emptied below.
+    program.sheet().eraseAll();
+    program.form2().picture1()->update();
     state.maxid = 0;
     state.maxtop = 0;
     clearSelection(program);
-    sheet.label1()->hide();
     program.form1().menuGroup(QStringLiteral("al11")).check(0);
 }
 

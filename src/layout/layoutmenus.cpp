@@ -41,8 +41,8 @@ void choosePictureSize(Program& program, int index)
     f1.menuGroup(QStringLiteral("m21")).check(index);
     if (index < 0 || index >= int(pictureSizes.size()))
         return;
-    f1.textBox(QStringLiteral("Text1"))->setText(QString::number(pictureSizes[index].width));
-    f1.textBox(QStringLiteral("Text2"))->setText(QString::number(pictureSizes[index].height));
+    f1.widthBox()->setText(QString::number(pictureSizes[index].width));
+    f1.heightBox()->setText(QString::number(pictureSizes[index].height));
 }
 
 void chooseSheetWidth(Program& program, int index)

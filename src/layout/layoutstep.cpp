@@ -59,8 +59,8 @@ struct SetSize
 std::optional<SetSize> readSizeBoxes(Program& program)
 {
     Form1& f1 = program.form1();
-    const auto width = positiveNumber(f1.textBox(QStringLiteral("Text1")));
-    const auto height = positiveNumber(f1.textBox(QStringLiteral("Text2")));
+    const auto width = positiveNumber(f1.widthBox());
+    const auto height = positiveNumber(f1.heightBox());
     if (width && height)
         return SetSize{static_cast<float>(*width), static_cast<float>(*height), *height};
     const QString box = !width ? QStringLiteral("横（Text1）") : QStringLiteral("縦（Text2）");
@@ -158,8 +158,7 @@ void laySlot(Program& program, const QString& fileName, const QString& path, con
 class LayoutRun
 {
 public:
-    LayoutRun(Program& program, Form1& f1, int total)
-        : m_button(f1.button(QStringLiteral("Command7"))), m_total(total)
+    LayoutRun(Program& program, Form1& f1, int total) : m_button(f1.layoutButton()), m_total(total)
     {
         if (m_button)
             m_button->setEnabled(false);
@@ -246,7 +245,7 @@ void runLayoutStep(Program& program, const QString& folder, const QStringList& f
     if (fileNames.isEmpty())
         return;
     Form1& f1 = program.form1();
-    QPointer<QPushButton> button = f1.button(QStringLiteral("Command7"));
+    QPointer<QPushButton> button = f1.layoutButton();
     if (button && !button->isEnabled())
         return; // a layout is running
     const auto setSize = readSizeBoxes(program);
@@ -261,7 +260,7 @@ void runLayoutStep(Program& program, const QString& folder, const QStringList& f
 
     LayoutRun run(program, f1, int(fileNames.size()));
     SlotPreparer preparer(paths, sizing, workers);
-    const QCheckBox* confirm = f1.checkBox(QStringLiteral("Check2"));
+    const QCheckBox* confirm = f1.confirmBox();
     QStringList skipped;
     for (int i = 0; i < fileNames.size() && !run.stopped(); ++i) {
         if (!run.waitFor(preparer.future(i)))

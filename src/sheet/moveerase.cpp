@@ -16,9 +16,8 @@ namespace {
 
 const QString messageTitle = QStringLiteral("メッセージ");
 
-bool ticked(Program& program, const char* name)
+bool ticked(const QCheckBox* box)
 {
-    const QCheckBox* box = program.form1().checkBox(QString::fromLatin1(name));
     return box && box->isChecked();
 }
 
@@ -33,7 +32,8 @@ void stepControl(QWidget* control, MoveDirection direction, double step)
 
 void stepTitle(Program& program, QWidget* control, MoveDirection direction)
 {
-    const double step = stepSize(MoveTarget::Title, direction, ticked(program, "Check1"));
+    const double step =
+        stepSize(MoveTarget::Title, direction, ticked(program.form1().fastMoveBox()));
     SheetModel& sheet = program.sheet();
     if (control != program.form2().label1()) {
         stepControl(control, direction, step);
@@ -68,10 +68,10 @@ void stepMove(Program& program, MoveDirection direction)
 {
     SharedState& state = program.state();
     const std::optional<int> selected = selectedNumber(state.indexn2);
-    const MoveTarget target =
-        chooseMoveTarget(state.movetarget, ticked(program, "Check3"), !state.indexn2.isEmptyText());
+    const MoveTarget target = chooseMoveTarget(
+        state.movetarget, ticked(program.form1().wholeSheetBox()), !state.indexn2.isEmptyText());
     Form2& sheet = program.form2();
-    const double step = stepSize(target, direction, ticked(program, "Check1"));
+    const double step = stepSize(target, direction, ticked(program.form1().fastMoveBox()));
     switch (target) {
     case MoveTarget::Title: {
         using Procedure = void (*)(Program&, QWidget*);
@@ -110,7 +110,7 @@ void moveSheetToOrigin(Program& program)
 void clearSelection(Program& program)
 {
     // The label's change event copies the empty text into indexn2.
-    if (Label* selection = program.form1().label(QStringLiteral("Label2")))
+    if (Label* selection = program.form1().selectionLabel())
         selection->setCaption(QString());
 }
 
@@ -125,7 +125,7 @@ void eraseSelected(Program& program)
     }
     Form2& sheet = program.form2();
     sheet.show();
-    if (const Label* selection = program.form1().label(QStringLiteral("Label2")))
+    if (const Label* selection = program.form1().selectionLabel())
         state.indexn2 = Value(selection->caption());
     const EraseDecision decision = decideErase(state.indexn2, state.maxid);
     switch (decision.verdict) {

@@ -157,7 +157,7 @@ void TestSheetSave::bmpHoldsTheWholeSheet_data()
                                                              << "dragged";
     QTest::newRow("sheet taller than eleven screens' rows") << "screen wide"
                                                             << "tall";
-    QTest::newRow("erased pictures leave gaps") << "maximized"
+    QTest::newRow("erased pictures leave gaps") << "designed"
                                                 << "erased";
 }
 

@@ -44,6 +44,15 @@ public:
     QCheckBox* checkBox(const QString& name) const;
     QLineEdit* textBox(const QString& name) const;
 
+    // The controls other parts of the program use, by what they are.
+    QLineEdit* widthBox() const { return textBox(QStringLiteral("Text1")); }
+    QLineEdit* heightBox() const { return textBox(QStringLiteral("Text2")); }
+    QPushButton* layoutButton() const { return button(QStringLiteral("Command7")); }
+    QCheckBox* confirmBox() const { return checkBox(QStringLiteral("Check2")); }
+    QCheckBox* fastMoveBox() const { return checkBox(QStringLiteral("Check1")); }
+    QCheckBox* wholeSheetBox() const { return checkBox(QStringLiteral("Check3")); }
+    Label* selectionLabel() const { return label(QStringLiteral("Label2")); }
+
     // A menu item by its name ("deteil1", "m11(3)").
     QAction* menuItem(const QString& name) const;
     // An indexed menu group by its name ("m11", "al11", "shows11").

@@ -6,7 +6,6 @@
 #include "app/settingsfile.h"
 #include "browse/install.h"
 #include "browse/lastfolder.h"
-#include "export/form5.h"
 #include "export/form8.h"
 #include "export/install.h"
 #include "layout/install.h"
@@ -86,10 +85,6 @@ Form4& Program::form4()
 {
     return touch<Form4>(4);
 }
-Form5& Program::form5()
-{
-    return touch<Form5>(5);
-}
 Form6& Program::form6()
 {
     return touch<Form6>(6);
@@ -144,7 +139,7 @@ void Program::unload(int number)
         for (int other : {2, 3, 4})
             unload(other);
     } else if (number == 2) {
-        for (int other : {1, 3, 4, 5, 6, 7, 8})
+        for (int other : {1, 3, 4, 6, 7, 8})
             unload(other);
     }
     form->hide();
@@ -251,13 +246,14 @@ bool Program::start()
     Form2& f2 = form2();
     f1.imagex(0)->setBorderStyle(1);
     f2.imagex(0)->setBorderStyle(1);
-    f2.labelx(0)->setBorderStyle(1);
+    m_sheet.setSlotTemplateFramed(true);
+    m_sheet.setTemplateFramed(true);
     f3.image1()->setBorderStyle(1);
 
     const ScreenTwips screen = screenTwips();
-    resizeTwips(f2.picture1(), screen.width, twipsGeometry(f2.picture1()).height);
-    m_state.sw = twipsGeometry(f2.picture1()).width;
-    resizeTwips(f2.picture1(), twipsGeometry(f2.picture1()).width, screen.height);
+    m_sheet.setSize({screen.width, m_sheet.size().height()});
+    m_state.sw = m_sheet.size().width();
+    m_sheet.setSize({m_sheet.size().width(), screen.height});
 
     f2.labelx(0)->hide();
     f2.text1()->hide();

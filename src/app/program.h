@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/state.h"
+#include "sheet/sheetmodel.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/drag.h"
 
@@ -18,7 +19,6 @@ class Form1;
 class Form2;
 class Form3;
 class Form4;
-class Form5;
 class Form6;
 class Form7;
 class Form8;
@@ -35,6 +35,8 @@ public:
     ~Program() override;
 
     SharedState& state() { return m_state; }
+    // The composed sheet; the sheet window shows it.
+    SheetModel& sheet() { return m_sheet; }
     Dialogs& dialogs() { return *m_dialogs; }
     void setDialogs(std::unique_ptr<Dialogs> dialogs);
     DragController& drag() { return *m_drag; }
@@ -43,7 +45,6 @@ public:
     Form2& form2();
     Form3& form3();
     Form4& form4();
-    Form5& form5();
     Form6& form6();
     Form7& form7();
     Form8& form8();
@@ -97,6 +98,7 @@ private:
     void wire(int number, FormWindow* form);
 
     SharedState m_state;
+    SheetModel m_sheet;
     std::unique_ptr<Dialogs> m_dialogs;
     std::unique_ptr<DragController> m_drag;
     std::array<QPointer<FormWindow>, 9> m_forms;

@@ -35,13 +35,13 @@ QImage selectedPicture(Program& program)
         return {};
     const std::optional<double> number = selection.toNumber();
     const std::optional<std::int16_t> n = number ? toInt16(*number) : std::nullopt;
-    const ImageBox* slot = n ? program.form2().imagex(*n) : nullptr;
+    const SheetSlot* slot = n ? program.sheet().slot(*n) : nullptr;
     if (!slot)
         return {};
     // The picture as its file holds it, not the bitmap redrawn at the slot's size.
-    if (const auto whole = loadPicture(program.state().picpath(*n)))
+    if (const auto whole = loadPicture(slot->path))
         return *whole;
-    return slot->picture();
+    return slot->bitmap;
 }
 
 void liftSheetWindow(Program& program)

@@ -3,10 +3,10 @@
 #include "app/program.h"
 #include "browse/folderdialog.h"
 #include "export/capture.h"
-#include "export/form5.h"
 #include "export/form8.h"
 #include "export/savenames.h"
 #include "sheet/form2.h"
+#include "sheet/sheetrenderer.h"
 #include "toolkit/events.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
@@ -37,15 +37,6 @@ QString tooLargeForJpegText(QSize size)
         .arg(size.width())
         .arg(size.height())
         .arg(jpegMaxSide);
-}
-
-bool writeBmp(const QImage& image, const QString& path)
-{
-    QSaveFile file(path);
-    // commit() does not see a failure of the last buffered bytes (a full volume) and would
-    // put a cut file in place: flush first, and without commit the earlier file stays.
-    return file.open(QIODevice::WriteOnly) && image.save(&file, "BMP") && file.flush() &&
-           file.commit();
 }
 
 } // namespace
@@ -131,12 +122,9 @@ std::optional<QString> SheetSave::captureIntoBmp(const std::function<bool()>& re
     }
     if (readyToWrite && !readyToWrite())
         return std::nullopt;
-    if (!capturesheet(m_program)) {
-        showFailure();
-        return std::nullopt;
-    }
     m_program.unload(8);
-    if (!writeBmp(m_program.form5().picture1()->picture(), path)) {
+    // The whole sheet from the model: the window is neither moved nor minimized for it.
+    if (!capturesheet(m_program.sheet(), path)) {
         showFailure();
         return std::nullopt;
     }
@@ -194,7 +182,7 @@ void SheetSave::savejpg()
             showFailure();
             return false;
         }
-        const QSize size = sheetPixelsSize(m_program.form2(), screenTwips());
+        const QSize size = SheetRenderer(m_program.sheet()).pixelSize();
         if (!fitsJpeg(size)) {
             m_program.dialogs().messageBox(tooLargeForJpegText(size), MessageButtons::Ok,
                                            messageTitle);

@@ -4,6 +4,7 @@
 #include "app/program.h"
 #include "layout/nextslot.h"
 #include "sheet/form2.h"
+#include "sheet/sheetmodel.h"
 #include "toolkit/geometry.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
@@ -40,16 +41,16 @@ void choosePictureSize(Program& program, int index)
     f1.menuGroup(QStringLiteral("m21")).check(index);
     if (index < 0 || index >= int(pictureSizes.size()))
         return;
-    f1.textBox(QStringLiteral("Text1"))->setText(QString::number(pictureSizes[index].width));
-    f1.textBox(QStringLiteral("Text2"))->setText(QString::number(pictureSizes[index].height));
+    f1.widthBox()->setText(QString::number(pictureSizes[index].width));
+    f1.heightBox()->setText(QString::number(pictureSizes[index].height));
 }
 
 void chooseSheetWidth(Program& program, int index)
 {
     program.form1().menuGroup(QStringLiteral("scwid11")).check(index);
-    QWidget* sheet = program.form2().picture1();
-    resizeTwips(sheet, sheetWidthFor(index, screenTwips().width), twipsGeometry(sheet).height);
-    program.state().sw = twipsGeometry(sheet).width;
+    SheetModel& sheet = program.sheet();
+    sheet.setSize({sheetWidthFor(index, screenTwips().width), sheet.size().height()});
+    program.state().sw = sheet.size().width();
 }
 
 void chooseSpacing(Program& program, int index)
@@ -64,7 +65,8 @@ void choosePictureFrame(Program& program, int index)
     // New slots and captions copy their template's frame; those on the sheet keep theirs.
     program.form1().imagex(0)->setBorderStyle(index);
     program.form2().imagex(0)->setBorderStyle(index);
-    program.form2().labelx(0)->setBorderStyle(index);
+    program.sheet().setSlotTemplateFramed(index != 0);
+    program.sheet().setTemplateFramed(index != 0);
     program.form3().image1()->setBorderStyle(index);
 }
 

@@ -8,6 +8,7 @@
 #include "layout/previewfit.h"
 #include "layout/slotpreparer.h"
 #include "sheet/form2.h"
+#include "sheet/sheetmodel.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/events.h"
 #include "toolkit/geometry.h"
@@ -59,8 +60,8 @@ struct SetSize
 std::optional<SetSize> readSizeBoxes(Program& program)
 {
     Form1& f1 = program.form1();
-    const auto width = positiveNumber(f1.textBox(QStringLiteral("Text1")));
-    const auto height = positiveNumber(f1.textBox(QStringLiteral("Text2")));
+    const auto width = positiveNumber(f1.widthBox());
+    const auto height = positiveNumber(f1.heightBox());
     if (width && height)
         return SetSize{static_cast<float>(*width), static_cast<float>(*height), *height};
     // The box as the user sees it, by the heading beside it.
@@ -109,19 +110,16 @@ void addCaption(Program& program, int m, const QString& fileName, const QString&
     Form2& f2 = program.form2();
     const QFileInfo info(path);
     const CaptionSource source{fileName, path, info.lastModified(), info.size(), m};
-    Label* caption = f2.loadLabelx(m);
-    if (!caption)
+    SheetModel& sheet = program.sheet();
+    const SheetSlot* slot = sheet.slot(m);
+    if (!slot || !sheet.addCaption(m, state.labelno, captionText(state.labelno, source),
+                                   slot->place.topLeft() + QPointF(state.capx, state.capy)))
         return;
-    const TwipsRect slot = twipsGeometry(f2.imagex(m));
-    moveTwips(caption, slot.left + state.capx, slot.top + state.capy);
-    caption->setCaption(captionText(state.labelno, source));
-    caption->raise();
-    caption->show();
     f2.setWindowStateClassic(stateNormal);
     // The title comes up after a captioned picture while "無し" is checked; the menu
     // keeps its marks.
     if (program.form1().menuGroup(QStringLiteral("al11")).item(0)->isChecked())
-        f2.label1()->show();
+        sheet.setTitleShown(true);
 }
 
 // Lays one readable file as slot maxid + 1 with its slot bitmap, `width` twips wide.
@@ -133,28 +131,27 @@ void laySlot(Program& program, const QString& fileName, const QString& path, con
     Form2& f2 = program.form2();
     f2.show();
     const int m = ++state.maxid;
-    ImageBox* slot = f2.loadImagex(m);
     ImageBox* pattern = f2.imagex(0);
     const TwipsRect patternPlace = twipsGeometry(pattern);
     moveTwips(pattern, patternPlace.left, state.topmargin);
     state.picpath.set(m, path);
-    resizeTwips(slot, width, setSize.height);
-    slot->setPicture(bitmap);
+
+    // The picture before is slot m - 1 wherever it was moved, or the template when that
+    // slot is not on the sheet.
+    SheetModel& sheet = program.sheet();
+    TwipsRect previous = twipsGeometry(pattern);
+    if (const SheetSlot* before = sheet.slot(m - 1)) {
+        const QRectF& p = before->place;
+        previous = {p.left(), p.top(), p.width(), p.height()};
+    }
+    const SlotPlace place = nextSlotPlace({previous, twipsGeometry(pattern), width, state.sw,
+                                           state.maxtop, double(state.xgap), double(state.ygap)});
+    state.maxtop = place.maxtop;
     // The bitmap takes the slot's shape, which equal spacing stretches; the viewer takes
     // the picture's proportions from the file's own size.
-    slot->setSourceSize(ownSize);
-    slot->setAccessibleName(QStringLiteral("%1 %2").arg(m).arg(fileName));
-
-    const ImageBox* previous = f2.imagex(m - 1) ? f2.imagex(m - 1) : pattern;
-    const SlotPlace place =
-        nextSlotPlace({twipsGeometry(previous), twipsGeometry(pattern), width, state.sw,
-                       state.maxtop, double(state.xgap), double(state.ygap)});
-    state.maxtop = place.maxtop;
-    moveTwips(slot, place.left, place.top);
-    const TwipsRect sheet = twipsGeometry(f2.picture1());
-    resizeTwips(f2.picture1(), sheet.width,
-                sheetHeightFor(place.top, setSize.heightNumber, screenTwips().height));
-    slot->show();
+    sheet.addSlot(m, path, bitmap, {place.left, place.top, width, setSize.height}, ownSize);
+    sheet.setSize({sheet.size().width(),
+                   sheetHeightFor(place.top, setSize.heightNumber, screenTwips().height)});
     if (state.labelno != 0)
         addCaption(program, m, fileName, path);
     showLastLaid(f1, fileName, path, m);
@@ -165,8 +162,7 @@ void laySlot(Program& program, const QString& fileName, const QString& path, con
 class LayoutRun
 {
 public:
-    LayoutRun(Program& program, Form1& f1, int total)
-        : m_button(f1.button(QStringLiteral("Command7"))), m_total(total)
+    LayoutRun(Program& program, Form1& f1, int total) : m_button(f1.layoutButton()), m_total(total)
     {
         if (m_button)
             m_button->setEnabled(false);
@@ -261,7 +257,7 @@ void runLayoutStep(Program& program, const QString& folder, const QStringList& f
     if (fileNames.isEmpty())
         return;
     Form1& f1 = program.form1();
-    QPointer<QPushButton> button = f1.button(QStringLiteral("Command7"));
+    QPointer<QPushButton> button = f1.layoutButton();
     if (button && !button->isEnabled())
         return; // a layout is running
     const auto setSize = readSizeBoxes(program);
@@ -276,7 +272,7 @@ void runLayoutStep(Program& program, const QString& folder, const QStringList& f
 
     LayoutRun run(program, f1, int(fileNames.size()));
     SlotPreparer preparer(paths, sizing, workers);
-    const QCheckBox* confirm = f1.checkBox(QStringLiteral("Check2"));
+    const QCheckBox* confirm = f1.confirmBox();
     QStringList skipped;
     for (int i = 0; i < fileNames.size() && !run.stopped(); ++i) {
         if (!run.waitFor(preparer.future(i)))

@@ -6,6 +6,7 @@
 #include "sheet/form2.h"
 #include "sheet/form4.h"
 #include "sheet/form6.h"
+#include "sheet/sheetmodel.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
 
@@ -19,15 +20,6 @@ namespace {
 
 constexpr int hideAllKind = 6;
 
-// Calls `apply` with every caption 1 to maxid that exists.
-void forCaptions(Program& program, const std::function<void(Label&)>& apply)
-{
-    Form2& sheet = program.form2();
-    for (int n = 1; n <= program.state().maxid; ++n)
-        if (Label* caption = sheet.labelx(n))
-            apply(*caption);
-}
-
 void markTitleNone(Program& program)
 {
     // Only "無し" and "有り" take part in the marks; "表示内容設定" never carries one.
@@ -36,47 +28,39 @@ void markTitleNone(Program& program)
 
 } // namespace
 
-void forTemplateAndCaptions(Program& program, const std::function<void(Label&)>& apply)
-{
-    if (Label* model = program.form2().labelx(0))
-        apply(*model);
-    forCaptions(program, apply);
-}
-
 void chooseCaptionKind(Program& program, int k)
 {
     program.form1().menuGroup(QStringLiteral("m11")).check(k);
     program.state().labelno = static_cast<std::int16_t>(k);
     if (k != hideAllKind)
         return;
-    forCaptions(program, [](Label& caption) { caption.hide(); });
-    program.form2().label1()->hide();
+    program.sheet().setAllCaptionsShown(false);
+    program.sheet().setTitleShown(false);
     program.state().labelno = 0;
     markTitleNone(program);
 }
 
 void showAllCaptions(Program& program)
 {
-    forCaptions(program, [](Label& caption) { caption.show(); });
+    program.sheet().setAllCaptionsShown(true);
     MenuGroup& kinds = program.form1().menuGroup(QStringLiteral("m11"));
     if (kinds.checkedIndex() == hideAllKind) {
         kinds.check(1);
         program.state().labelno = 1;
     }
-    program.form2().label1()->show();
+    program.sheet().setTitleShown(true);
 }
 
 void chooseAlbumTitle(Program& program, int k)
 {
-    Label* title = program.form2().label1();
     switch (k) {
     case 0:
         program.form1().menuGroup(QStringLiteral("al11")).check(0);
-        title->hide();
+        program.sheet().setTitleShown(false);
         return;
     case 1:
         program.form1().menuGroup(QStringLiteral("al11")).check(1);
-        title->show();
+        program.sheet().setTitleShown(true);
         return;
     case 2:
         program.form6().showModal();
@@ -93,11 +77,11 @@ void chooseAlbumTitle(Program& program, int k)
 void applyTitleDialog(Program& program)
 {
     Form6& dialog = program.form6();
-    Label* title = program.form2().label1();
-    title->setCaption(dialog.text1()->text());
+    SheetModel& sheet = program.sheet();
+    sheet.setTitleText(dialog.text1()->text());
     const std::optional<float> points = titleFontPoints(dialog.combo1()->currentText());
-    const bool applied =
-        points && title->setFontSize(*points) && title->setFontName(dialog.combo2()->currentText());
+    const bool applied = points && sheet.setTitleFontPoints(*points) &&
+                         sheet.setTitleFontName(dialog.combo2()->currentText());
     if (!applied)
         program.dialogs().messageBox(QStringLiteral("指定フォントがありませんでした。"),
                                      MessageButtons::Ok);
@@ -108,10 +92,10 @@ void chooseCaptionBackground(Program& program, int k)
     program.form1().menuGroup(QStringLiteral("m121")).check(k);
     if (k == 0) {
         program.state().midasicol = 1;
-        forTemplateAndCaptions(program, [](Label& caption) { caption.setBackStyle(1); });
+        program.sheet().setCaptionsOpaque(true);
         openColourPicker(program);
     } else if (k == 1) {
-        forTemplateAndCaptions(program, [](Label& caption) { caption.setBackStyle(0); });
+        program.sheet().setCaptionsOpaque(false);
         program.state().midasicol = 0;
     }
 }
@@ -119,15 +103,13 @@ void chooseCaptionBackground(Program& program, int k)
 void chooseCaptionFrame(Program& program, int k)
 {
     program.form1().menuGroup(QStringLiteral("m131")).check(k);
-    const int style = k == 0 ? 1 : 0;
-    forTemplateAndCaptions(program, [style](Label& caption) { caption.setBorderStyle(style); });
+    program.sheet().setCaptionsFramed(k == 0);
 }
 
 void chooseCaptionFontSize(Program& program, int k)
 {
     program.form1().menuGroup(QStringLiteral("m141")).check(k);
-    const double points = captionFontPoints(k);
-    forTemplateAndCaptions(program, [points](Label& caption) { caption.setFontSize(points); });
+    program.sheet().setCaptionsFontPoints(captionFontPoints(k));
 }
 
 } // namespace kumi

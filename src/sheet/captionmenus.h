@@ -1,10 +1,7 @@
 #pragma once
 
-#include <functional>
-
 namespace kumi {
 
-class Label;
 class Program;
 
 // The menu "  見出し": caption kind, hiding and showing all captions, the album title and
@@ -24,9 +21,5 @@ void chooseCaptionBackground(Program& program, int k);
 void chooseCaptionFrame(Program& program, int k);
 // m141(k): caption font 10, 12 or 14 point.
 void chooseCaptionFontSize(Program& program, int k);
-
-// Calls `apply` with the caption template, then with every caption 1 to maxid that exists,
-// in rising order; missing captions (erased pictures, pictures without one) are passed over.
-void forTemplateAndCaptions(Program& program, const std::function<void(Label&)>& apply);
 
 } // namespace kumi

@@ -3,6 +3,8 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "layout/previewfit.h"
+#include "sheet/sheetcontrols.h"
+#include "sheet/sheetmodel.h"
 #include "toolkit/controltable.h"
 #include "toolkit/drag.h"
 #include "toolkit/events.h"
@@ -78,6 +80,8 @@ Form2::Form2(Program& program)
     connect(m_text1, &QLineEdit::returnPressed, this, &Form2::finishCaptionEdit);
     connect(m_text2, &QLineEdit::returnPressed, this, &Form2::finishTitleEdit);
     load();
+    // From here on the sheet's slots, captions and title follow the sheet model.
+    new SheetControls(program.sheet(), *this);
 }
 
 void Form2::load()
@@ -117,7 +121,9 @@ Label* Form2::loadLabelx(int n)
     Label* caption = m_labelx.load(n);
     if (!caption)
         return nullptr;
-    connect(caption, &Label::clicked, caption, &QWidget::raise);
+    connect(caption, &Label::clicked, this, [this, n] {
+        m_program.sheet().raise({SheetPart::Caption, n});
+    });
     connect(caption, &Label::doubleClicked, this, [this, n] { editCaption(n); });
     return caption;
 }
@@ -176,11 +182,9 @@ void Form2::dropAt(QPointF windowPoint)
 void Form2::selectPicture(int n)
 {
     m_program.state().movetarget = 0;
-    ImageBox* slot = m_imagex.at(n);
-    if (slot)
-        slot->raise();
-    if (Label* caption = m_labelx.at(n))
-        caption->raise();
+    m_program.sheet().raise({SheetPart::Slot, n});
+    m_program.sheet().raise({SheetPart::Caption, n});
+    const ImageBox* slot = m_imagex.at(n);
     Form1& f1 = m_program.form1();
     if (Label* selection = f1.label(QStringLiteral("Label2")))
         selection->setCaption(QString::number(n));
@@ -216,10 +220,8 @@ void Form2::finishCaptionEdit()
 {
     if (!m_text1->text().isEmpty()) {
         // The caption may have been erased meanwhile; then the text stays for the next edit.
-        if (Label* caption = m_labelx.at(m_indexn3)) {
-            caption->setCaption(m_text1->text());
+        if (m_program.sheet().setCaptionText(m_indexn3, m_text1->text()))
             m_text1->clear();
-        }
     }
     m_text1->hide();
 }
@@ -237,7 +239,7 @@ void Form2::editTitle()
 void Form2::finishTitleEdit()
 {
     if (!m_text2->text().isEmpty()) {
-        m_label1->setCaption(m_text2->text());
+        m_program.sheet().setTitleText(m_text2->text());
         m_text2->clear();
     }
     m_text2->hide();

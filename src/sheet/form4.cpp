@@ -120,9 +120,11 @@ void Form4::pick(std::uint32_t colour)
     Program& program = m_program;
     SharedState& state = program.state();
     if (state.midasicol == 1) {
-        forTemplateAndCaptions(program,
-                               [colour](Label& caption) { caption.setBackColour(colour); });
-        program.form2().label1()->setBackColour(colour);
+        SheetModel& sheet = program.sheet();
+        sheet.setCaptionsBackColour(colour);
+        CaptionLook title = sheet.title().look;
+        title.backColour = colour;
+        sheet.setTitleLook(title);
         program.unload(4);
         state.midasicol = 0;
         return;
@@ -131,7 +133,7 @@ void Form4::pick(std::uint32_t colour)
         strip->setBackColour(colour);
     Form2& sheet = program.form2();
     setBackground(&sheet, colour);
-    setBackground(sheet.picture1(), colour);
+    program.sheet().setBackground(colour);
     setBackground(&program.form3(), colour);
     program.unload(4);
 }

@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "sheet/form2.h"
+#include "sheet/sheetmodel.h"
 #include "toolkit/geometry.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
@@ -15,9 +16,8 @@ namespace {
 
 const QString messageTitle = QStringLiteral("メッセージ");
 
-bool ticked(Program& program, const char* name)
+bool ticked(const QCheckBox* box)
 {
-    const QCheckBox* box = program.form1().checkBox(QString::fromLatin1(name));
     return box && box->isChecked();
 }
 
@@ -32,8 +32,14 @@ void stepControl(QWidget* control, MoveDirection direction, double step)
 
 void stepTitle(Program& program, QWidget* control, MoveDirection direction)
 {
-    stepControl(control, direction,
-                stepSize(MoveTarget::Title, direction, ticked(program, "Check1")));
+    const double step =
+        stepSize(MoveTarget::Title, direction, ticked(program.form1().fastMoveBox()));
+    SheetModel& sheet = program.sheet();
+    if (control != program.form2().label1()) {
+        stepControl(control, direction, step);
+        return;
+    }
+    sheet.moveTitle(steppedPlace(sheet.title().place, direction, step));
 }
 
 } // namespace
@@ -62,10 +68,10 @@ void stepMove(Program& program, MoveDirection direction)
 {
     SharedState& state = program.state();
     const std::optional<int> selected = selectedNumber(state.indexn2);
-    const MoveTarget target =
-        chooseMoveTarget(state.movetarget, ticked(program, "Check3"), !state.indexn2.isEmptyText());
+    const MoveTarget target = chooseMoveTarget(
+        state.movetarget, ticked(program.form1().wholeSheetBox()), !state.indexn2.isEmptyText());
     Form2& sheet = program.form2();
-    const double step = stepSize(target, direction, ticked(program, "Check1"));
+    const double step = stepSize(target, direction, ticked(program.form1().fastMoveBox()));
     switch (target) {
     case MoveTarget::Title: {
         using Procedure = void (*)(Program&, QWidget*);
@@ -81,15 +87,18 @@ void stepMove(Program& program, MoveDirection direction)
                                                     "選択してから移動を実行してください。"),
                                      MessageButtons::Ok, messageTitle);
         return;
-    case MoveTarget::Picture:
-        if (!selected)
+    case MoveTarget::Picture: {
+        SheetModel& model = program.sheet();
+        const SheetSlot* slot = selected ? model.slot(*selected) : nullptr;
+        if (!slot)
             return;
-        stepControl(sheet.imagex(*selected), direction, step);
-        if (Label* caption = sheet.labelx(*selected)) {
-            stepControl(caption, direction, step);
-            caption->raise();
+        model.moveSlot(*selected, steppedPlace(slot->place.topLeft(), direction, step));
+        if (const SheetCaption* caption = model.caption(*selected)) {
+            model.moveCaption(*selected, steppedPlace(caption->place, direction, step));
+            model.raise({SheetPart::Caption, *selected});
         }
         return;
+    }
     }
 }
 
@@ -101,7 +110,7 @@ void moveSheetToOrigin(Program& program)
 void clearSelection(Program& program)
 {
     // The label's change event copies the empty text into indexn2.
-    if (Label* selection = program.form1().label(QStringLiteral("Label2")))
+    if (Label* selection = program.form1().selectionLabel())
         selection->setCaption(QString());
 }
 
@@ -116,7 +125,7 @@ void eraseSelected(Program& program)
     }
     Form2& sheet = program.form2();
     sheet.show();
-    if (const Label* selection = program.form1().label(QStringLiteral("Label2")))
+    if (const Label* selection = program.form1().selectionLabel())
         state.indexn2 = Value(selection->caption());
     const EraseDecision decision = decideErase(state.indexn2, state.maxid);
     switch (decision.verdict) {
@@ -127,8 +136,7 @@ void eraseSelected(Program& program)
                                      MessageButtons::Ok, messageTitle);
         return;
     case EraseVerdict::Erase:
-        sheet.imagexArray().unload(decision.number);
-        sheet.labelxArray().unload(decision.number);
+        program.sheet().eraseSlot(decision.number);
         clearSelection(program);
         return;
     }
@@ -137,16 +145,12 @@ void eraseSelected(Program& program)
 void eraseAll(Program& program)
 {
     SharedState& state = program.state();
-    Form2& sheet = program.form2();
-    for (int n = 1; n <= state.maxid; ++n) {
-        sheet.imagexArray().unload(n);
-        sheet.labelxArray().unload(n);
-    }
-    sheet.picture1()->update();
+    // Slots, captions and the title go from the sheet; the selection is emptied below.
+    program.sheet().eraseAll();
+    program.form2().picture1()->update();
     state.maxid = 0;
     state.maxtop = 0;
     clearSelection(program);
-    sheet.label1()->hide();
     program.form1().menuGroup(QStringLiteral("al11")).check(0);
 }
 

@@ -2,6 +2,8 @@ list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/steprules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/palette.cpp
   ${CMAKE_CURRENT_LIST_DIR}/captionrules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sheetmodel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sheetrenderer.cpp
 )
 list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/install.cpp
@@ -10,4 +12,5 @@ list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/form6.cpp
   ${CMAKE_CURRENT_LIST_DIR}/moveerase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/captionmenus.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sheetcontrols.cpp
 )

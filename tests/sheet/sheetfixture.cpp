@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "sheet/form2.h"
+#include "sheet/sheetmodel.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
 
@@ -17,23 +18,17 @@ SheetFixture::SheetFixture()
 
 ImageBox* SheetFixture::lay(int n, bool withCaption)
 {
-    Form2& sheet = program().form2();
-    ImageBox* slot = sheet.imagexArray().load(n);
-    if (!slot)
-        return nullptr;
+    // Through the sheet model, as the layout step lays a picture.
+    SheetModel& sheet = program().sheet();
     const double left = 210 + (n - 1) * 1200;
-    setTwipsGeometry(slot, {left, 720, 1080, 810});
-    slot->show();
-    if (withCaption) {
-        Label* caption = sheet.labelxArray().load(n);
-        moveTwips(caption, left, 440);
-        caption->setCaption(QStringLiteral("  N0. %1").arg(n));
-        caption->show();
-        caption->raise();
-    }
-    program().state().picpath.set(n, QStringLiteral("/pictures/%1.jpg").arg(n));
+    const QString path = QStringLiteral("/pictures/%1.jpg").arg(n);
+    if (!sheet.addSlot(n, path, QImage(), {left, 720, 1080, 810}))
+        return nullptr;
+    if (withCaption)
+        sheet.addCaption(n, 5, QStringLiteral("  N0. %1").arg(n), {left, 440});
+    program().state().picpath.set(n, path);
     program().state().maxid = std::max<std::int16_t>(program().state().maxid, std::int16_t(n));
-    return slot;
+    return program().form2().imagex(n);
 }
 
 void SheetFixture::layPictures(int count)

@@ -1,0 +1,275 @@
+#include "sheet/sheetmodel.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
+
+namespace kumi {
+
+SheetModel::SheetModel(QObject* parent) : QObject(parent) {}
+
+void SheetModel::setSize(QSizeF twips)
+{
+    if (m_size == twips)
+        return;
+    m_size = twips;
+    emit sheetChanged();
+}
+
+void SheetModel::setBackground(std::uint32_t colour)
+{
+    m_background = colour;
+    emit sheetChanged();
+}
+
+SheetSlot* SheetModel::liveSlot(int n)
+{
+    if (n < 1 || n > maxid() || m_slots[n - 1].erased)
+        return nullptr;
+    return &m_slots[n - 1];
+}
+
+const SheetSlot* SheetModel::slot(int n) const
+{
+    return const_cast<SheetModel*>(this)->liveSlot(n);
+}
+
+SheetCaption* SheetModel::liveCaption(int n)
+{
+    SheetSlot* s = liveSlot(n);
+    return s && s->caption ? &*s->caption : nullptr;
+}
+
+const SheetCaption* SheetModel::caption(int n) const
+{
+    return const_cast<SheetModel*>(this)->liveCaption(n);
+}
+
+bool SheetModel::addSlot(int n, const QString& path, const QImage& bitmap, const QRectF& place,
+                         QSize ownSize)
+{
+    if (n <= maxid())
+        return false;
+    while (maxid() < n - 1)
+        m_slots.push_back({.number = maxid() + 1, .erased = true});
+    m_slots.push_back({.number = n,
+                       .path = path,
+                       .bitmap = bitmap,
+                       .ownSize = ownSize,
+                       .place = place,
+                       .framed = m_slotFramed});
+    m_stacking.push_back({SheetPart::Slot, n});
+    emit slotChanged(n, ChangeAdded);
+    return true;
+}
+
+bool SheetModel::moveSlot(int n, QPointF leftTop)
+{
+    SheetSlot* s = liveSlot(n);
+    if (!s)
+        return false;
+    s->place.moveTopLeft(leftTop);
+    emit slotChanged(n, ChangePlace);
+    return true;
+}
+
+void SheetModel::removeFromStacking(SheetPart part, int n)
+{
+    std::erase(m_stacking, SheetItem{part, n});
+}
+
+bool SheetModel::eraseSlot(int n)
+{
+    SheetSlot* s = liveSlot(n);
+    if (!s)
+        return false;
+    const bool captioned = s->caption.has_value();
+    s->erased = true;
+    s->caption.reset();
+    // Only the slot bitmap goes: the path stays for the viewer's numbering.
+    s->bitmap = QImage();
+    removeFromStacking(SheetPart::Slot, n);
+    removeFromStacking(SheetPart::Caption, n);
+    if (m_selection == n)
+        setSelection(0);
+    emit slotChanged(n, ChangeErased);
+    if (captioned)
+        emit captionChanged(n, ChangeErased);
+    return true;
+}
+
+void SheetModel::eraseAll()
+{
+    for (int n = 1; n <= maxid(); ++n)
+        eraseSlot(n);
+    m_slots.clear();
+    setSelection(0);
+    setTitleShown(false);
+}
+
+bool SheetModel::addCaption(int n, int kind, const QString& text, QPointF leftTop)
+{
+    SheetSlot* s = liveSlot(n);
+    if (!s || s->caption)
+        return false;
+    s->caption = SheetCaption{kind, text, leftTop, m_captionTemplate, true};
+    m_stacking.push_back({SheetPart::Caption, n});
+    emit captionChanged(n, ChangeAdded);
+    return true;
+}
+
+template <typename Change> bool SheetModel::changeCaption(int n, unsigned changes, Change change)
+{
+    SheetCaption* c = liveCaption(n);
+    if (!c)
+        return false;
+    change(*c);
+    emit captionChanged(n, changes);
+    return true;
+}
+
+bool SheetModel::setCaptionText(int n, const QString& text)
+{
+    return changeCaption(n, ChangeText, [&text](SheetCaption& c) { c.text = text; });
+}
+
+bool SheetModel::moveCaption(int n, QPointF leftTop)
+{
+    return changeCaption(n, ChangePlace, [leftTop](SheetCaption& c) { c.place = leftTop; });
+}
+
+bool SheetModel::setCaptionShown(int n, bool shown)
+{
+    return changeCaption(n, ChangeShown, [shown](SheetCaption& c) { c.shown = shown; });
+}
+
+void SheetModel::setAllCaptionsShown(bool shown)
+{
+    for (int n = 1; n <= maxid(); ++n)
+        setCaptionShown(n, shown);
+}
+
+template <typename Change> void SheetModel::changeLooks(Change change)
+{
+    change(m_captionTemplate);
+    emit captionChanged(0, ChangeLook);
+    for (int n = 1; n <= maxid(); ++n) {
+        if (SheetCaption* c = liveCaption(n)) {
+            change(c->look);
+            emit captionChanged(n, ChangeLook);
+        }
+    }
+}
+
+void SheetModel::setTemplateFramed(bool framed)
+{
+    m_captionTemplate.framed = framed;
+    emit captionChanged(0, ChangeLook);
+}
+
+void SheetModel::setCaptionsOpaque(bool opaque)
+{
+    changeLooks([opaque](CaptionLook& look) { look.opaque = opaque; });
+}
+
+void SheetModel::setCaptionsFramed(bool framed)
+{
+    changeLooks([framed](CaptionLook& look) { look.framed = framed; });
+}
+
+void SheetModel::setCaptionsFontPoints(double points)
+{
+    if (!(points > 0))
+        return;
+    changeLooks([points](CaptionLook& look) { look.font.setPointSizeF(points); });
+}
+
+void SheetModel::setCaptionsBackColour(std::uint32_t colour)
+{
+    changeLooks([colour](CaptionLook& look) { look.backColour = colour; });
+}
+
+void SheetModel::setCaptionTemplate(const CaptionLook& look)
+{
+    m_captionTemplate = look;
+    emit captionChanged(0, ChangeLook);
+}
+
+void SheetModel::setTitle(const SheetCaption& title)
+{
+    m_title = title;
+    emit titleChanged(ChangeText | ChangePlace | ChangeLook | ChangeShown);
+}
+
+void SheetModel::setTitleText(const QString& text)
+{
+    m_title.text = text;
+    emit titleChanged(ChangeText);
+}
+
+void SheetModel::moveTitle(QPointF leftTop)
+{
+    m_title.place = leftTop;
+    emit titleChanged(ChangePlace);
+}
+
+void SheetModel::setTitleShown(bool shown)
+{
+    m_title.shown = shown;
+    emit titleChanged(ChangeShown);
+}
+
+void SheetModel::setTitleLook(const CaptionLook& look)
+{
+    m_title.look = look;
+    emit titleChanged(ChangeLook);
+}
+
+bool SheetModel::setTitleFontPoints(double points)
+{
+    if (!(points > 0) || points > 2048)
+        return false;
+    m_title.look.font.setPointSizeF(points);
+    emit titleChanged(ChangeLook);
+    return true;
+}
+
+bool SheetModel::setTitleFontName(const QString& family)
+{
+    if (family.trimmed().isEmpty())
+        return false;
+    m_title.look.font.setFamily(family);
+    emit titleChanged(ChangeLook);
+    return true;
+}
+
+QSizeF SheetModel::captionSize(const SheetCaption& caption) const
+{
+    // Measured in the screen's pixels, as a label sized to its caption is.
+    const QFontMetrics metrics(caption.look.font);
+    const int frame = caption.look.framed ? 2 : 0;
+    return {m_scale.toTwipsX(metrics.horizontalAdvance(caption.text) + frame),
+            m_scale.toTwipsY(metrics.height() + frame)};
+}
+
+void SheetModel::raise(SheetItem item)
+{
+    const auto found = std::find(m_stacking.begin(), m_stacking.end(), item);
+    if (found == m_stacking.end())
+        return;
+    std::rotate(found, found + 1, m_stacking.end());
+    emit raised(item);
+}
+
+bool SheetModel::setSelection(int n)
+{
+    if (n != 0 && !slot(n))
+        return false;
+    if (m_selection != n) {
+        m_selection = n;
+        emit selectionChanged(n);
+    }
+    return true;
+}
+
+} // namespace kumi

@@ -1,0 +1,119 @@
+#include "sheet/sheetrenderer.h"
+
+#include "sheet/sheetmodel.h"
+#include "toolkit/colors.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace kumi {
+
+SheetRenderer::SheetRenderer(const SheetModel& model) : m_model(model) {}
+
+QRect SheetRenderer::pixelRect(const QRectF& twips) const
+{
+    // Rounded as the controls on the sheet window are placed.
+    const TwipsScale& scale = m_model.scale();
+    return {scale.toPixelsX(twips.left()), scale.toPixelsY(twips.top()),
+            std::max(0, scale.toPixelsX(twips.width())),
+            std::max(0, scale.toPixelsY(twips.height()))};
+}
+
+QSize SheetRenderer::pixelSize(double scale) const
+{
+    const QRect sheet = pixelRect({{0, 0}, m_model.size()});
+    return {int(std::ceil(sheet.width() * scale)), int(std::ceil(sheet.height() * scale))};
+}
+
+void SheetRenderer::drawSlot(QPainter& painter, const SheetSlot& slot) const
+{
+    const QRect place = pixelRect(slot.place);
+    const int border = slot.framed ? 1 : 0;
+    if (!slot.bitmap.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(place.adjusted(border, border, -border, -border), slot.bitmap);
+    }
+    if (border) {
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(place.adjusted(0, 0, -1, -1));
+    }
+}
+
+void SheetRenderer::drawCaption(QPainter& painter, const SheetCaption& caption) const
+{
+    const QRect place = pixelRect({caption.place, m_model.captionSize(caption)});
+    const CaptionLook& look = caption.look;
+    if (look.opaque)
+        painter.fillRect(place, toQColor(look.backColour));
+    const QColor writing = toQColor(look.foreColour);
+    QRect inside = place;
+    if (look.framed) {
+        // A single plain line in the writing colour, inside the caption's edge.
+        painter.fillRect(QRect(place.left(), place.top(), place.width(), 1), writing);
+        painter.fillRect(QRect(place.left(), place.bottom(), place.width(), 1), writing);
+        painter.fillRect(QRect(place.left(), place.top(), 1, place.height()), writing);
+        painter.fillRect(QRect(place.right(), place.top(), 1, place.height()), writing);
+        inside.adjust(1, 1, -1, -1);
+    }
+    if (caption.text.isEmpty())
+        return;
+    // Writing that reaches past the caption's edge is cut off there, as on the window.
+    painter.save();
+    painter.setClipRect(place, Qt::IntersectClip);
+    painter.setFont(look.font);
+    painter.setPen(writing);
+    painter.drawText(inside, Qt::AlignLeft | Qt::AlignTop | Qt::TextForceLeftToRight, caption.text);
+    painter.restore();
+}
+
+void SheetRenderer::render(QPainter& painter, const QRect& band, double scale) const
+{
+    painter.save();
+    painter.setClipRect(QRect(QPoint(0, 0), band.size()));
+    painter.translate(-band.topLeft());
+    painter.scale(scale, scale);
+    // The band in the sheet's pixels at scale 1, a pixel wider each way for smoothing.
+    const QRect seen =
+        QRectF(band.x() / scale, band.y() / scale, band.width() / scale, band.height() / scale)
+            .toAlignedRect()
+            .adjusted(-1, -1, 1, 1);
+    painter.fillRect(pixelRect({{0, 0}, m_model.size()}), toQColor(m_model.background()));
+    for (const SheetItem& item : m_model.stacking()) {
+        if (item.part == SheetPart::Title) {
+            const SheetCaption& title = m_model.title();
+            if (title.shown)
+                drawCaption(painter, title);
+            continue;
+        }
+        const SheetSlot* slot = m_model.slot(item.number);
+        if (!slot)
+            continue;
+        if (item.part == SheetPart::Slot) {
+            // Slots wholly outside the band are passed over: a band of a tall sheet draws
+            // only the few pictures that reach into it.
+            if (pixelRect(slot->place).intersects(seen))
+                drawSlot(painter, *slot);
+        } else if (slot->caption && slot->caption->shown) {
+            drawCaption(painter, *slot->caption);
+        }
+    }
+    painter.restore();
+}
+
+QImage SheetRenderer::renderBand(int top, int height, double scale) const
+{
+    const QSize whole = pixelSize(scale);
+    const int rows = std::min(height, whole.height() - top);
+    if (rows <= 0 || whole.width() <= 0)
+        return {};
+    QImage band(whole.width(), rows, QImage::Format_RGB32);
+    if (band.isNull())
+        return {};
+    QPainter painter(&band);
+    render(painter, QRect(0, top, whole.width(), rows), scale);
+    return band;
+}
+
+} // namespace kumi

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+class QPainter;
+
+namespace kumi {
+
+class SheetModel;
+struct SheetCaption;
+struct SheetSlot;
+
+// Draws the sheet model: its background, then the album title, slots and captions in the
+// order they lie on each other. Scale 1 is the screen's pixels, where a slot, caption or
+// the title covers exactly the pixels its control on the sheet window covers; other
+// scales draw the same sheet larger or smaller. Drawing a band of rows at a time lets an
+// output of any height be made without holding it whole.
+class SheetRenderer
+{
+public:
+    explicit SheetRenderer(const SheetModel& model);
+
+    // The whole sheet at `scale`, in pixels.
+    QSize pixelSize(double scale = 1) const;
+
+    // Draws the rows `band` (in the sheet's pixels at `scale`) with the band's top left
+    // corner at the painter's origin.
+    void render(QPainter& painter, const QRect& band, double scale = 1) const;
+    // The rows from `top` on, `height` rows (fewer at the sheet's bottom), as a picture
+    // without an alpha channel; a null picture when it cannot be made.
+    QImage renderBand(int top, int height, double scale = 1) const;
+
+private:
+    QRect pixelRect(const QRectF& twips) const;
+    void drawSlot(QPainter& painter, const SheetSlot& slot) const;
+    void drawCaption(QPainter& painter, const SheetCaption& caption) const;
+
+    const SheetModel& m_model;
+};
+
+} // namespace kumi

@@ -24,6 +24,8 @@ namespace {
 const QString failureMessage =
     QStringLiteral("初期設定データファイル bsize01.INI  が無いか。壊れています。起動できません。");
 const QString iniName = QStringLiteral("bsize01.INI");
+// The windows the program makes; the capture window of old is gone, its number a gap.
+const QList<int> windowNumbers = {1, 2, 3, 4, 6, 7, 8};
 
 QByteArray readAll(const QString& path)
 {
@@ -169,10 +171,9 @@ void TestInstalled::everyWindowShowsTheProgramIcon()
     const QImage expected = programIcon().pixmap(48, 48).toImage();
     QVERIFY(!expected.isNull());
     program.form4();
-    program.form5();
     program.form6();
     program.form8();
-    for (int n = 1; n <= 8; ++n) {
+    for (int n : windowNumbers) {
         FormWindow* form = program.loadedForm(n);
         QVERIFY(form);
         QCOMPARE(form->windowIcon().pixmap(48, 48).toImage(), expected);
@@ -185,14 +186,13 @@ void TestInstalled::everyWindowIsAnnouncedByItsCaption()
     ProgramFixture fixture;
     Program& program = fixture.program();
     program.form4();
-    program.form5();
     program.form6();
     program.form8();
-    // The operation, sheet, viewer and capture windows are frames; the others dialogs.
+    // The operation, sheet and viewer windows are frames; the others dialogs.
     const QList<QAccessible::Role> roles = {
         QAccessible::Window, QAccessible::Window, QAccessible::Window, QAccessible::Dialog,
-        QAccessible::Window, QAccessible::Dialog, QAccessible::Dialog, QAccessible::Dialog};
-    for (int n = 1; n <= 8; ++n) {
+        QAccessible::Dialog, QAccessible::Dialog, QAccessible::Dialog, QAccessible::Dialog};
+    for (int n : windowNumbers) {
         FormWindow* form = program.loadedForm(n);
         QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(form);
         QVERIFY(announced);

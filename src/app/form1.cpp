@@ -199,6 +199,11 @@ void Form1::buildMenus()
            QStringLiteral("組み写真一覧画面")},
           -1);
     item(f1, QStringLiteral("clip2"), QStringLiteral("クリップボードから一枚画像フォームへ取込み"));
+    separator(f1, "docsep1");
+    item(f1, QStringLiteral("docsave1"), QStringLiteral("組写真を保存…"));
+    item(f1, QStringLiteral("docopen1"), QStringLiteral("組写真を開く…"));
+    item(f1, QStringLiteral("print1"), QStringLiteral("印刷…"));
+    item(f1, QStringLiteral("pdfsave1"), QStringLiteral("PDF形式で保存…"));
 
     QMenu* m1 = addMenu(bar, QStringLiteral("m1"), QStringLiteral("  見出し"));
     group(m1, QStringLiteral("m11"),

@@ -1,6 +1,7 @@
 list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/savenames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/jpegconverter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sheetfile.cpp
 )
 list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/install.cpp
@@ -9,4 +10,5 @@ list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/capture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetsave.cpp
   ${CMAKE_CURRENT_LIST_DIR}/clipboard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sheetdocument.cpp
 )

@@ -22,6 +22,9 @@ public:
                            const QString& title = {}) = 0;
     // Lets the user choose a folder; the chosen folder's full path, or "" on cancel.
     virtual QString chooseFolder(const QString& title) = 0;
+    // Lets the user choose a file to open among those `filter` lets through ("組写真
+    // (*.kumi)"); its full path, or "" on cancel.
+    virtual QString chooseOpenFile(const QString& title, const QString& filter) = 0;
 };
 
 // The real dialogs of Qt.
@@ -30,6 +33,7 @@ class QtDialogs : public Dialogs
 public:
     int messageBox(const QString& text, MessageButtons buttons, const QString& title) override;
     QString chooseFolder(const QString& title) override;
+    QString chooseOpenFile(const QString& title, const QString& filter) override;
 };
 
 // The title shown by message boxes that have none of their own.

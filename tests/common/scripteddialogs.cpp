@@ -16,4 +16,10 @@ QString ScriptedDialogs::chooseFolder(const QString& title)
     return folders.isEmpty() ? QString() : folders.takeFirst();
 }
 
+QString ScriptedDialogs::chooseOpenFile(const QString& title, const QString&)
+{
+    folderTitles.append(title);
+    return openFiles.isEmpty() ? QString() : openFiles.takeFirst();
+}
+
 } // namespace kumi::test

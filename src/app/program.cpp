@@ -232,8 +232,9 @@ bool Program::start()
     f2.text1()->hide();
     f3.label(QStringLiteral("Label3"))->setCaption(QStringLiteral("  N0. 1"));
 
-    const auto settings =
-        readSettingsFile(QDir::current().filePath(QString::fromLatin1(settingsFileName)));
+    const auto settings = readSettingsFile(
+        m_settingsPath.isEmpty() ? QDir::current().filePath(QString::fromLatin1(settingsFileName))
+                                 : m_settingsPath);
     if (!settings) {
         m_dialogs->messageBox(
             QStringLiteral(

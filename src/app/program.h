@@ -79,6 +79,8 @@ public:
 
     // The folder start-up makes current (the program's own); tests may point it elsewhere.
     void setProgramFolder(const QString& folder) { m_programFolder = folder; }
+    // The settings file start-up reads: bsize01.INI of the current folder unless told.
+    void setSettingsPath(const QString& path) { m_settingsPath = path; }
 
 signals:
     // A window was unloaded (number 1 to 8).
@@ -98,6 +100,7 @@ private:
     std::array<bool, 9> m_closing{};
     std::function<void()> m_quit;
     QString m_programFolder;
+    QString m_settingsPath;
     bool m_ended = false;
 };
 

@@ -2,6 +2,7 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "browse/filelist.h"
+#include "export/pngwriter.h"
 #include "export/sheetdocument.h"
 #include "export/sheetfile.h"
 #include "layout/layoutstep.h"
@@ -68,7 +69,7 @@ bool writeOutput(Program& program, const BatchOptions& o)
         return writeImage(renderer.renderBand(0, renderer.pixelSize().height()), path, "JPEG",
                           o.quality);
     case OutputFormat::Png:
-        return writeImage(renderer.renderBand(0, renderer.pixelSize().height()), path, "PNG", -1);
+        return writeSheetPng(renderer, path);
     case OutputFormat::Pdf:
         break;
     }

@@ -192,6 +192,7 @@ void Form1::buildMenus()
     item(f1, QStringLiteral("savejpg11"), QStringLiteral("保存（組写真JPG形式）"));
     separator(f1, "x211");
     item(f1, QStringLiteral("albumsave1"), QStringLiteral("保存（組写真Bmp形式）"));
+    item(f1, QStringLiteral("pngsave1"), QStringLiteral("保存（組写真PNG形式）"));
     separator(f1, "KUGIRI");
     QMenu* clip1 = addSubmenu(f1, QStringLiteral("clip1"), QStringLiteral("クリップボードへ転送"));
     group(clip1, QStringLiteral("clip11"),

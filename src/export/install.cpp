@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "export/clipboard.h"
+#include "export/pngsave.h"
 #include "export/sheetdocument.h"
 #include "export/sheetsave.h"
 #include "toolkit/imagebox.h"
@@ -17,6 +18,7 @@ void installExport(Program& program)
     form1.onMenu(QStringLiteral("albumsave1"), [saves](int) { saves->albumsave(); });
     form1.onMenu(QStringLiteral("savejpg11"), [saves](int) { saves->savejpg(); });
     form1.onMenu(QStringLiteral("clip11"), [&program](int index) { clip11(program, index); });
+    form1.onMenu(QStringLiteral("pngsave1"), [&program](int) { pngsave(program); });
     form1.onMenu(QStringLiteral("docsave1"), [&program](int) { docsave(program); });
     form1.onMenu(QStringLiteral("docopen1"), [&program](int) { docopen(program); });
 }

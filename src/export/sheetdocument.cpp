@@ -4,8 +4,7 @@
 #include "app/form7.h"
 #include "app/program.h"
 #include "app/settingsfile.h"
-#include "export/savenames.h"
-#include "export/sheetsave.h"
+#include "export/savetarget.h"
 #include "layout/slotpreparer.h"
 #include "sheet/form2.h"
 #include "toolkit/imagebox.h"
@@ -99,23 +98,18 @@ SheetLayout layoutInForce(Program& program)
 
 void docsave(Program& program)
 {
-    SheetSave* saves = SheetSave::of(program);
-    program.state().saveabort = 0;
-    if (!saves || !saves->asksavename(
-                      {sheetExtension},
-                      QStringLiteral("すでに同じ名前の組写真ファイルがあります。上書きしますか。")))
+    const std::optional<QString> path =
+        askSaveTarget(program, sheetExtension,
+                      QStringLiteral("すでに同じ名前の組写真ファイルがあります。上書きしますか。"));
+    if (!path)
         return;
-    const SharedState& state = program.state();
-    const QString typed = state.fname.chopped(4); // the name without the ".bmp" added
-    const QString path = savePath(state.savefolder, typed + sheetExtension);
-    program.unload(8);
-    if (!QFileInfo(state.savefolder).isDir() ||
-        !writeSheetFile(path, program.sheet(), layoutInForce(program))) {
+    if (!writeSheetFile(*path, program.sheet(), layoutInForce(program))) {
         message(program, QStringLiteral("組写真ファイル %1 を保存できませんでした。")
-                             .arg(QDir::toNativeSeparators(path)));
+                             .arg(QDir::toNativeSeparators(*path)));
         return;
     }
-    message(program, QDir::toNativeSeparators(path) + QStringLiteral("  に組写真を保存しました。"));
+    message(program,
+            QDir::toNativeSeparators(*path) + QStringLiteral("  に組写真を保存しました。"));
 }
 
 void docopen(Program& program)

@@ -2,6 +2,7 @@ list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/savenames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/jpegconverter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetfile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pngwriter.cpp
 )
 list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/install.cpp
@@ -11,4 +12,6 @@ list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sheetsave.cpp
   ${CMAKE_CURRENT_LIST_DIR}/clipboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetdocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pngsave.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savetarget.cpp
 )

@@ -72,6 +72,7 @@ QList<MenuRow> menuTable()
     add("savejpg11", "f1", "保存（組写真JPG形式）");
     add("x211", "f1", separator);
     add("albumsave1", "f1", "保存（組写真Bmp形式）");
+    add("pngsave1", "f1", "保存（組写真PNG形式）");
     add("KUGIRI", "f1", separator);
     add("clip1", "f1", "クリップボードへ転送");
     group("clip11", "clip1", {"組写真一覧から", "一枚画像", "組み写真一覧画面"}, -1);

@@ -193,6 +193,48 @@ private slots:
         QCOMPARE(a.form1().menuGroup(QStringLiteral("m21")).checkedIndex(), 1);
     }
 
+    void pngSaveHoldsTheWholeSheet()
+    {
+        Pictures pictures;
+        DocumentProgram a;
+        compose(a, pictures);
+        // Taller than one band of the writer, with a picture low on the sheet.
+        QVERIFY(a.sheet().moveSlot(4, {300, 20000}));
+        a.sheet().setSize({a.sheet().size().width(), 24000});
+        QFile earlier(pictures.path(QStringLiteral("sheet.png")));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+        earlier.close();
+        // Declined once, which keeps the earlier file, then saved over it.
+        a.dialogs().answers = {answerOk, answerCancel};
+        for (int round = 0; round < 2; ++round) {
+            a.dialogs().folders = {pictures.dir.path()};
+            test::NameDialogScript nameDialog;
+            nameDialog.steps = {test::NameDialogScript::typeName(QStringLiteral("sheet"))};
+            a.choose(QStringLiteral("pngsave1"));
+            if (round == 0) {
+                QCOMPARE(a.lastBox(), QStringLiteral("保存を取止めます。"));
+                QVERIFY(earlier.open(QIODevice::ReadOnly));
+                QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+                earlier.close();
+            }
+        }
+        const QStringList questions{
+            QStringLiteral("すでにPNG形式の同じ名前があります。上書きしますか。"),
+            QStringLiteral("すでにPNG形式の同じ名前があります。上書きしますか。")};
+        QStringList asked;
+        for (const test::RecordedBox& box : a.dialogs().boxes)
+            if (box.title == QStringLiteral("確認"))
+                asked << box.text;
+        QCOMPARE(asked, questions);
+        const QImage saved(pictures.path(QStringLiteral("sheet.png")), "PNG");
+        QVERIFY(!saved.isNull());
+        QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), a.rendered());
+        QVERIFY(saved.height() > 1000);
+        QCOMPARE(a.lastBox(), QDir::toNativeSeparators(pictures.path(QStringLiteral("sheet.png"))) +
+                                  QStringLiteral("  に保存が完了しました。"));
+    }
+
     void failedKeepSaysSoAndLeavesTheEarlierFile()
     {
         Pictures pictures;

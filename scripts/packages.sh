@@ -16,4 +16,4 @@ kumi_install_packages() {
 
 KUMI_RUNTIME_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libturbojpeg0-dev libpng-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core)
-KUMI_TEST_PACKAGES=(xvfb xauth clang-14 libclang-rt-14-dev clang-format)
+KUMI_TEST_PACKAGES=(xvfb xauth clang-14 libclang-rt-14-dev clang-format poppler-utils)

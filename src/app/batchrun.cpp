@@ -2,6 +2,7 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "browse/filelist.h"
+#include "export/pdfwriter.h"
 #include "export/pngwriter.h"
 #include "export/sheetdocument.h"
 #include "export/sheetfile.h"
@@ -71,7 +72,7 @@ bool writeOutput(Program& program, const BatchOptions& o)
     case OutputFormat::Png:
         return writeSheetPng(renderer, path);
     case OutputFormat::Pdf:
-        break;
+        return writeSheetPdf(sheet, path);
     }
     return false;
 }

@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "export/clipboard.h"
+#include "export/pdfsave.h"
 #include "export/pngsave.h"
 #include "export/sheetdocument.h"
 #include "export/sheetsave.h"
@@ -21,6 +22,7 @@ void installExport(Program& program)
     form1.onMenu(QStringLiteral("pngsave1"), [&program](int) { pngsave(program); });
     form1.onMenu(QStringLiteral("docsave1"), [&program](int) { docsave(program); });
     form1.onMenu(QStringLiteral("docopen1"), [&program](int) { docopen(program); });
+    form1.onMenu(QStringLiteral("pdfsave1"), [&program](int) { pdfsave(program); });
 }
 
 } // namespace kumi

@@ -3,6 +3,7 @@ list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/jpegconverter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pngwriter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pdfwriter.cpp
 )
 list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/install.cpp
@@ -13,5 +14,6 @@ list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/clipboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetdocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pngsave.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pdfsave.cpp
   ${CMAKE_CURRENT_LIST_DIR}/savetarget.cpp
 )

@@ -1,17 +1,17 @@
 // Lays the first N photos of a folder through the program's own layout, headless, and
-// writes the captured sheet as a BMP file:
+// writes the whole sheet as a BMP file, drawn from the sheet model band by band as the
+// saves do:
 //   layout_driver <photo folder> <count> <sheet.bmp>
 // The slots are 320 x 240 pixels, captioned with the file name. The phase times, the
 // slot bitmaps' size and the peak memory after the layout go to stderr.
 // Only the layout runs through the real program; the driver itself answers its message
-// boxes with OK and maximizes the sheet window before the capture, as a user would.
+// boxes with OK.
 #include "app/form1.h"
 #include "app/program.h"
 #include "export/capture.h"
-#include "export/form5.h"
-#include "export/savenames.h"
 #include "layout/layoutstep.h"
 #include "sheet/form2.h"
+#include "sheet/sheetrenderer.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/events.h"
 #include "toolkit/formwindow.h"
@@ -26,7 +26,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -122,29 +121,19 @@ int main(int argc, char* argv[])
             slotBytes += slot->picture().sizeInBytes();
     }
 
-    // Maximized, the sheet window is as wide as the screen and the save takes the whole sheet.
+    // The save draws the whole sheet from the model and writes it band by band.
     clock.restart();
-    kumi::Form2& f2 = program.form2();
-    f2.setWindowStateClassic(kumi::stateMaximized);
-    kumi::letPendingEventsRun(2);
-    if (!kumi::capturesWholeSheet(kumi::screenTwips().width, f2.outerWidthTwips()))
-        return fail("the maximized sheet window is narrower than the screen");
-    if (!kumi::capturesheet(program))
-        return fail("the sheet could not be captured");
-    const QImage sheet = program.form5().picture1()->picture();
-    const double captureSeconds = clock.nsecsElapsed() / 1e9;
-
-    clock.restart();
-    QSaveFile file(sheetPath);
-    if (!file.open(QIODevice::WriteOnly) || !sheet.save(&file, "BMP") || !file.commit())
+    if (!kumi::capturesheet(program.sheet(), sheetPath))
         return fail("the sheet could not be written");
-    const double writeSeconds = clock.nsecsElapsed() / 1e9;
+    const double saveSeconds = clock.nsecsElapsed() / 1e9;
+    const QSize sheet = kumi::SheetRenderer(program.sheet()).pixelSize();
 
     std::fprintf(stderr,
-                 "layout_driver: %d slots: layout %.2f s, capture %.2f s, write %.2f s; slot "
-                 "bitmaps %.1f MB, peak RSS after the layout %.0f MB, sheet %d x %d\n",
-                 int(program.state().maxid), layoutSeconds, captureSeconds, writeSeconds,
-                 slotBytes / 1048576.0, layoutPeakKb / 1024.0, sheet.width(), sheet.height());
+                 "layout_driver: %d slots: layout %.2f s, drawing and writing the sheet %.2f s; "
+                 "slot bitmaps %.1f MB, peak RSS after the layout %.0f MB, after the save %.0f "
+                 "MB, sheet %d x %d\n",
+                 int(program.state().maxid), layoutSeconds, saveSeconds, slotBytes / 1048576.0,
+                 layoutPeakKb / 1024.0, peakResidentKb() / 1024.0, sheet.width(), sheet.height());
     if (program.state().maxid != count)
         return fail("not every photo was laid");
     program.endNow();

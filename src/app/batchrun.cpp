@@ -2,6 +2,7 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "browse/filelist.h"
+#include "export/bmpbands.h"
 #include "export/pdfwriter.h"
 #include "export/pngwriter.h"
 #include "export/sheetdocument.h"
@@ -64,8 +65,14 @@ bool writeOutput(Program& program, const BatchOptions& o)
     switch (o.format) {
     case OutputFormat::SheetFile:
         return writeSheetFile(path, sheet, layoutInForce(program));
-    case OutputFormat::Bmp:
-        return writeImage(renderer.renderBand(0, renderer.pixelSize().height()), path, "BMP", -1);
+    case OutputFormat::Bmp: {
+        QSaveFile file(path);
+        return file.open(QIODevice::WriteOnly) &&
+               writeBmpInBands(
+                   file, renderer.pixelSize(), 256,
+                   [&renderer](int top, int rows) { return renderer.renderBand(top, rows); }) &&
+               file.commit();
+    }
     case OutputFormat::Jpeg:
         return writeImage(renderer.renderBand(0, renderer.pixelSize().height()), path, "JPEG",
                           o.quality);

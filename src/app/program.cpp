@@ -4,7 +4,6 @@
 #include "app/form7.h"
 #include "app/settingsfile.h"
 #include "browse/install.h"
-#include "export/form5.h"
 #include "export/form8.h"
 #include "export/install.h"
 #include "layout/install.h"
@@ -80,10 +79,6 @@ Form4& Program::form4()
 {
     return touch<Form4>(4);
 }
-Form5& Program::form5()
-{
-    return touch<Form5>(5);
-}
 Form6& Program::form6()
 {
     return touch<Form6>(6);
@@ -138,7 +133,7 @@ void Program::unload(int number)
         for (int other : {2, 3, 4})
             unload(other);
     } else if (number == 2) {
-        for (int other : {1, 3, 4, 5, 6, 7, 8})
+        for (int other : {1, 3, 4, 6, 7, 8})
             unload(other);
     }
     form->hide();

@@ -19,7 +19,6 @@ class Form1;
 class Form2;
 class Form3;
 class Form4;
-class Form5;
 class Form6;
 class Form7;
 class Form8;
@@ -46,7 +45,6 @@ public:
     Form2& form2();
     Form3& form3();
     Form4& form4();
-    Form5& form5();
     Form6& form6();
     Form7& form7();
     Form8& form8();

@@ -1,24 +1,16 @@
 #pragma once
 
-#include <QImage>
+#include <QString>
 
 namespace kumi {
 
-class Form2;
-class Program;
-struct ScreenTwips;
+class SheetModel;
 
-// The pixels of the sheet window as it shows them. A window narrower than the screen gives
-// its client area, (outer width / twips per pixel - 7) x (outer height / twips per pixel
-// - 30) pixels, from its top left corner; a window at least as wide as the screen gives the
-// whole sheet at its own pixel size, the sheet's pixel (x, y) at (x + the sheet's left, y).
-// The window's widgets are painted into the picture, so windows over it do not matter.
-// A null picture when it cannot be made.
-QImage sheetPixels(Form2& form2, const ScreenTwips& screen);
-
-// The capture of a save: minimizes the operation and single-picture windows, takes the
-// sheet's pixels into the capture box of Form5 and, after a whole-sheet capture, puts the
-// sheet at (0, 0) of its window. False when the picture could not be made.
-bool capturesheet(Program& program);
+// The capture of a save: the whole sheet, every picture, caption and the album title from
+// its top left corner at the screen's pixel size, drawn from the sheet model and written
+// to `path` as a BMP file band by band, whatever the sheet window shows. An earlier file
+// of that name stays whole when the write fails. False when the file could not be
+// written.
+bool capturesheet(const SheetModel& sheet, const QString& path);
 
 } // namespace kumi

@@ -34,8 +34,8 @@ QImage selectedPicture(Program& program)
         return {};
     const std::optional<double> number = selection.toNumber();
     const std::optional<std::int16_t> n = number ? toInt16(*number) : std::nullopt;
-    const ImageBox* slot = n ? program.form2().imagex(*n) : nullptr;
-    return slot ? slot->picture() : QImage();
+    const SheetSlot* slot = n ? program.sheet().slot(*n) : nullptr;
+    return slot ? slot->bitmap : QImage();
 }
 
 void liftSheetWindow(Program& program)

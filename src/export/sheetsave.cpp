@@ -3,7 +3,6 @@
 #include "app/program.h"
 #include "browse/folderdialog.h"
 #include "export/capture.h"
-#include "export/form5.h"
 #include "export/form8.h"
 #include "export/savenames.h"
 #include "sheet/form2.h"
@@ -26,12 +25,6 @@ namespace {
 const QString messageTitle = QStringLiteral("メッセージ");
 const QString cancelledText = QStringLiteral("保存を取止めます。");
 const QString invalidText = QStringLiteral("保存フィルの指定が不正です。保存を中止します。");
-
-bool writeBmp(const QImage& image, const QString& path)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && image.save(&file, "BMP") && file.commit();
-}
 
 } // namespace
 
@@ -103,12 +96,13 @@ std::optional<QString> SheetSave::captureIntoBmp()
     const SharedState& state = m_program.state();
     m_program.form2().bringToFront();
     const QString path = savePath(state.savefolder, state.fname);
-    if (!QFileInfo(state.savefolder).isDir() || !capturesheet(m_program)) {
+    if (!QFileInfo(state.savefolder).isDir()) {
         showFailure();
         return std::nullopt;
     }
     m_program.unload(8);
-    if (!writeBmp(m_program.form5().picture1()->picture(), path)) {
+    // The whole sheet from the model: the window is neither moved nor minimized for it.
+    if (!capturesheet(m_program.sheet(), path)) {
         showFailure();
         return std::nullopt;
     }

@@ -134,12 +134,17 @@ void laySlot(Program& program, const QString& fileName, const QString& path, con
     moveTwips(pattern, patternPlace.left, state.topmargin);
     state.picpath.set(m, path);
 
-    const ImageBox* previous = f2.imagex(m - 1) ? f2.imagex(m - 1) : pattern;
-    const SlotPlace place =
-        nextSlotPlace({twipsGeometry(previous), twipsGeometry(pattern), width, state.sw,
-                       state.maxtop, double(state.xgap), double(state.ygap)});
-    state.maxtop = place.maxtop;
+    // The picture before is slot m - 1 wherever it was moved, or the template when that
+    // slot is not on the sheet.
     SheetModel& sheet = program.sheet();
+    TwipsRect previous = twipsGeometry(pattern);
+    if (const SheetSlot* before = sheet.slot(m - 1)) {
+        const QRectF& p = before->place;
+        previous = {p.left(), p.top(), p.width(), p.height()};
+    }
+    const SlotPlace place = nextSlotPlace({previous, twipsGeometry(pattern), width, state.sw,
+                                           state.maxtop, double(state.xgap), double(state.ygap)});
+    state.maxtop = place.maxtop;
     sheet.addSlot(m, path, bitmap, {place.left, place.top, width, setSize.height});
     sheet.setSize({sheet.size().width(),
                    sheetHeightFor(place.top, setSize.heightNumber, screenTwips().height)});

@@ -73,7 +73,8 @@ void TestClipboard::selectedPictureGoesToTheClipboard_data()
     QTest::addColumn<bool>("expected");
     QTest::newRow("picture 2 selected") << "2" << true;
     QTest::newRow("nothing selected") << "" << false;
-    QTest::newRow("selected picture erased") << "3" << false;
+    QTest::newRow("selected number never laid") << "3" << false;
+    QTest::newRow("selected picture erased") << "1" << false;
 }
 
 void TestClipboard::selectedPictureGoesToTheClipboard()
@@ -81,15 +82,13 @@ void TestClipboard::selectedPictureGoesToTheClipboard()
     QFETCH(QString, selection);
     QFETCH(bool, expected);
     ClipProgram p;
-    Form2& form2 = p.program().form2();
     const QImage pictures[] = {pictureOf(QSize(64, 48), Qt::blue),
                                pictureOf(QSize(40, 60), Qt::red)};
-    for (int n : {1, 2}) {
-        ImageBox* slot = form2.imagexArray().load(n);
-        setTwipsGeometry(slot, {n * 1500.0, 720, 1200, 900});
-        slot->setPicture(pictures[n - 1]);
-        slot->show();
-    }
+    for (int n : {1, 2})
+        p.program().sheet().addSlot(n, QStringLiteral("/pictures/%1.jpg").arg(n), pictures[n - 1],
+                                    {n * 1500.0, 720, 1200, 900});
+    // Picture 1 was erased; a selection still naming it copies nothing.
+    p.program().sheet().eraseSlot(1);
     p.program().state().indexn2 = Value(selection);
 
     p.choose(0);

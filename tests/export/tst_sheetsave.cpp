@@ -5,6 +5,8 @@
 #include "jpegtables.h"
 #include "namedialog.h"
 #include "sheet/form2.h"
+#include "sheet/sheetmodel.h"
+#include "sheet/sheetrenderer.h"
 #include "testutils.h"
 #include "toolkit/geometry.h"
 #include "toolkit/imagebox.h"
@@ -78,14 +80,15 @@ struct SavingProgram
     test::ScriptedDialogs& boxes() { return *started->dialogs; }
     QString path(const QString& name) const { return folder.filePath(name); }
 
-    ImageBox* addPicture(int n, const TwipsRect& place)
+    // Lays picture n through the sheet model, as the layout step does.
+    void addPicture(int n, const TwipsRect& place)
     {
-        ImageBox* slot = program().form2().imagexArray().load(n);
-        setTwipsGeometry(slot, place);
-        slot->setPicture(solid(QSize(50, 40), knownColour));
-        slot->show();
-        return slot;
+        const QSize pixels(int(place.width / 15), int(place.height / 15));
+        program().sheet().addSlot(n, QStringLiteral("/pictures/%1.jpg").arg(n),
+                                  solid(pixels, knownColour),
+                                  {place.left, place.top, place.width, place.height});
     }
+    QSize sheetPixels() { return SheetRenderer(program().sheet()).pixelSize(); }
 
     // Runs a save through its menu item, choosing the folder and answering the dialog.
     void save(const char* item, const QList<NameDialogScript::Step>& steps,
@@ -123,8 +126,8 @@ class TestSheetSave : public QObject
 {
     Q_OBJECT
 private slots:
-    void bmpHoldsWhatTheSheetWindowShows_data();
-    void bmpHoldsWhatTheSheetWindowShows();
+    void bmpHoldsTheWholeSheet_data();
+    void bmpHoldsTheWholeSheet();
     void jpegAtTheChosenQualityReplacesTheBmp_data();
     void jpegAtTheChosenQualityReplacesTheBmp();
     void overwriteQuestionPerMatchingEntry_data();
@@ -140,67 +143,75 @@ private slots:
     void listClickPutsTheNameUpToTheFirstDot();
 };
 
-void TestSheetSave::bmpHoldsWhatTheSheetWindowShows_data()
+void TestSheetSave::bmpHoldsTheWholeSheet_data()
 {
-    QTest::addColumn<int>("windowKind");  // 0 as designed, 1 maximized, 2 as wide as the screen
-    QTest::addColumn<int>("sheetHeight"); // pixels; 0 leaves the sheet as start-up made it
-    QTest::newRow("window narrower than the screen") << 0 << 0;
-    QTest::newRow("maximized window") << 1 << 0;
-    QTest::newRow("window as wide as the screen") << 2 << 0;
-    QTest::newRow("sheet taller than eleven screens' rows") << 2 << 8200;
+    QTest::addColumn<QString>("window"); // "designed", "maximized", "screen wide"
+    QTest::addColumn<QString>("sheet");  // "", "dragged", "tall", "erased"
+    QTest::newRow("window narrower than the screen") << "designed"
+                                                     << "";
+    QTest::newRow("maximized window") << "maximized"
+                                      << "";
+    QTest::newRow("window as wide as the screen") << "screen wide"
+                                                  << "";
+    QTest::newRow("sheet dragged 300 px left and 200 px up") << "designed"
+                                                             << "dragged";
+    QTest::newRow("sheet taller than eleven screens' rows") << "screen wide"
+                                                            << "tall";
+    QTest::newRow("erased pictures leave gaps") << "maximized"
+                                                << "erased";
 }
 
-void TestSheetSave::bmpHoldsWhatTheSheetWindowShows()
+void TestSheetSave::bmpHoldsTheWholeSheet()
 {
-    QFETCH(int, windowKind);
-    QFETCH(int, sheetHeight);
+    QFETCH(QString, window);
+    QFETCH(QString, sheet);
     SavingProgram p;
     Form2& form2 = p.program().form2();
-    QWidget* sheet = form2.picture1();
+    SheetModel& model = p.program().sheet();
     const ScreenTwips screen = screenTwips();
-    if (sheetHeight > 0) {
-        sheet->resize(sheet->width(), sheetHeight);
-        p.addPicture(2, {14100, (sheetHeight - 90) * 15.0, 900, 900});
+    // Pictures beyond the designed window's right and bottom edges.
+    p.addPicture(2, {12000, 7000, 1500, 1200});
+    p.addPicture(3, {4000, 9000, 900, 900});
+    if (sheet == QLatin1String("dragged")) {
+        moveTwips(form2.picture1(), -4500, -3000);
+    } else if (sheet == QLatin1String("tall")) {
+        model.setSize({model.size().width(), 8200 * 15.0});
+        p.addPicture(4, {14100, (8200 - 90) * 15.0, 900, 900});
+    } else if (sheet == QLatin1String("erased")) {
+        model.eraseSlot(1);
+        model.eraseSlot(3);
     }
-    if (windowKind == 1) {
+    if (window == QLatin1String("maximized")) {
         form2.setWindowStateClassic(stateMaximized);
         const auto screenWide = [&] { return form2.outerWidthTwips() >= screen.width; };
         if (!QTest::qWaitFor(screenWide))
             QSKIP("No window manager here makes a maximized window as wide as the screen");
-    } else if (windowKind == 2) {
+    } else if (window == QLatin1String("screen wide")) {
         form2.setOuterTwips(screen.width, 8010);
     }
-    const TwipsRect sheetBefore = twipsGeometry(sheet);
-    const QSize sheetPixels = sheet->size();
-    const bool wholeSheet = windowKind != 0;
+    const TwipsRect sheetBefore = twipsGeometry(form2.picture1());
+    const int f1State = p.program().form1().windowStateClassic();
+    const int f3State = p.program().form3().windowStateClassic();
 
     p.save("albumsave1", {NameDialogScript::typeName(QStringLiteral("gazou7"))});
 
     const QString saved = p.path(QStringLiteral("gazou7.bmp"));
-    const QImage bmp(saved, "BMP");
+    const QImage bmp = QImage(saved, "BMP").convertToFormat(QImage::Format_RGB32);
     QVERIFY(!bmp.isNull());
-    // Each known picture at its place: in the window's client area, or on the sheet.
-    const QList<ImageBox*> laid{form2.imagex(1), form2.imagex(2)};
-    for (const ImageBox* slot : laid) {
-        if (!slot)
-            continue;
-        const QPoint centre =
-            wholeSheet ? slot->geometry().center() : slot->mapTo(&form2, slot->rect().center());
-        QCOMPARE(bmp.pixelColor(centre), knownColour);
+    // The whole sheet from its top left corner, as the renderer draws it.
+    const SheetRenderer renderer(model);
+    QCOMPARE(bmp.size(), renderer.pixelSize());
+    QCOMPARE(bmp.size(), form2.picture1()->size());
+    QVERIFY(bmp == renderer.renderBand(0, bmp.height()));
+    for (int n = 1; n <= model.maxid(); ++n) {
+        const QRectF place = model.laidSlots()[n - 1].place;
+        const QPoint centre(int(place.center().x() / 15), int(place.center().y() / 15));
+        QCOMPARE(bmp.pixelColor(centre) == knownColour, model.slot(n) != nullptr);
     }
-    if (wholeSheet) {
-        QCOMPARE(bmp.size(), sheetPixels);
-        QCOMPARE(twipsGeometry(sheet).left, 0.0);
-        QCOMPARE(twipsGeometry(sheet).top, 0.0);
-    } else {
-        QCOMPARE(bmp.size(),
-                 QSize(qRound(form2.outerWidthTwips() / screen.scale.twipsPerPixelX) - 7,
-                       qRound(form2.outerHeightTwips() / screen.scale.twipsPerPixelY) - 30));
-        QCOMPARE(bmp.size(), form2.size());
-        QCOMPARE(twipsGeometry(sheet), sheetBefore);
-    }
-    QCOMPARE(p.program().form1().windowStateClassic(), stateMinimized);
-    QCOMPARE(p.program().form3().windowStateClassic(), stateMinimized);
+    // The windows stay as they were: nothing is moved or minimized for the save.
+    QCOMPARE(twipsGeometry(form2.picture1()), sheetBefore);
+    QCOMPARE(p.program().form1().windowStateClassic(), f1State);
+    QCOMPARE(p.program().form3().windowStateClassic(), f3State);
 
     QCOMPARE(p.boxes().folderTitles,
              QStringList{QStringLiteral("保存したいホルダーを選択してください。")});
@@ -239,9 +250,8 @@ void TestSheetSave::jpegAtTheChosenQualityReplacesTheBmp()
     const QByteArray jpeg = contents(p.path(QStringLiteral("gazou5.jpg")));
     QCOMPARE(test::luminanceTable(jpeg), test::expectedLuminanceTable(quality));
     const QImage decoded = QImage::fromData(jpeg, "JPEG");
-    QCOMPARE(decoded.size(), form2.size());
-    const ImageBox* slot = form2.imagex(1);
-    const QColor centre = decoded.pixelColor(slot->mapTo(&form2, slot->rect().center()));
+    QCOMPARE(decoded.size(), p.sheetPixels());
+    const QColor centre = decoded.pixelColor(form2.imagex(1)->geometry().center());
     QVERIFY2(qAbs(centre.red() - knownColour.red()) < 20 &&
                  qAbs(centre.green() - knownColour.green()) < 20 &&
                  qAbs(centre.blue() - knownColour.blue()) < 20,
@@ -293,7 +303,7 @@ void TestSheetSave::overwriteQuestionPerMatchingEntry()
     QVERIFY(after.contains(written));
     for (const QString& name : after) {
         if (name == written)
-            QCOMPARE(QImage(p.path(name)).size(), p.program().form2().size());
+            QCOMPARE(QImage(p.path(name)).size(), p.sheetPixels());
         else
             QCOMPARE(contents(p.path(name)), before[name]);
     }
@@ -456,8 +466,7 @@ void TestSheetSave::failedConversionsLeaveTheBmp()
     p.save("savejpg11", {NameDialogScript::typeName(QStringLiteral("gazou5"), compression)});
 
     QCOMPARE(p.lastBox(), message);
-    QCOMPARE(QImage(p.path(QStringLiteral("gazou5.bmp")), "BMP").size(),
-             p.program().form2().size());
+    QCOMPARE(QImage(p.path(QStringLiteral("gazou5.bmp")), "BMP").size(), p.sheetPixels());
     QCOMPARE(QFileInfo(p.path(QStringLiteral("gazou5.jpg"))).isDir(), targetIsFolder);
     QCOMPARE(entries(p.folder.path()).size(), targetIsFolder ? 2 : 1);
 }

@@ -229,8 +229,8 @@ void TestLayoutStep::numbersGoOnAfterErasedGaps()
         sheet->picture(name);
     sheet->lay(names(QStringLiteral("p"), 1, 2));
     Form2& f2 = sheet->form2();
-    QVERIFY(f2.imagexArray().unload(1));
-    QVERIFY(f2.labelxArray().unload(1));
+    QVERIFY(sheet->program().sheet().eraseSlot(1));
+    QVERIFY(!f2.labelx(1));
     sheet->lay({QStringLiteral("p3.jpg")});
     QCOMPARE(sheet->state().maxid, 3);
     QVERIFY(!f2.imagex(1));
@@ -372,11 +372,11 @@ void TestLayoutStep::nextPictureFollowsTheDraggedLastSlot()
     for (const QString& name : names(QStringLiteral("p"), 1, 3))
         sheet->picture(name);
     sheet->lay({QStringLiteral("p1.jpg")});
-    moveTwips(sheet->form2().imagex(1), 3000, 5000);
+    sheet->program().sheet().moveSlot(1, {3000, 5000});
     sheet->lay({QStringLiteral("p2.jpg")});
     QCOMPARE(sheet->slot(2), (TwipsRect{7920, 5000, 4800, 3600}));
     // Dragged to the far right, the last slot sends the next one to a new row under it.
-    moveTwips(sheet->form2().imagex(2), 10000, 5000);
+    sheet->program().sheet().moveSlot(2, {10000, 5000});
     sheet->lay({QStringLiteral("p3.jpg")});
     QCOMPARE(sheet->slot(3), (TwipsRect{210, 8950, 4800, 3600}));
 }

@@ -6,6 +6,7 @@
 #include "export/pdfsave.h"
 #include "export/pngsave.h"
 #include "export/sheetdocument.h"
+#include "export/sheetprint.h"
 #include "export/sheetsave.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
@@ -22,6 +23,7 @@ void installExport(Program& program)
     form1.onMenu(QStringLiteral("pngsave1"), [&program](int) { pngsave(program); });
     form1.onMenu(QStringLiteral("docsave1"), [&program](int) { docsave(program); });
     form1.onMenu(QStringLiteral("docopen1"), [&program](int) { docopen(program); });
+    form1.onMenu(QStringLiteral("print1"), [&program](int) { printSheet(program); });
     form1.onMenu(QStringLiteral("pdfsave1"), [&program](int) { pdfsave(program); });
 }
 

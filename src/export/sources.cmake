@@ -16,4 +16,5 @@ list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pngsave.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdfsave.cpp
   ${CMAKE_CURRENT_LIST_DIR}/savetarget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sheetprint.cpp
 )

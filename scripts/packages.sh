@@ -14,10 +14,10 @@ kumi_install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-KUMI_RUNTIME_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libturbojpeg0-dev
+KUMI_RUNTIME_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libturbojpeg0-dev libpng-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core qt6-translations-l10n
   qt6-image-formats-plugins libheif-dev)
 KUMI_TEST_PACKAGES=(xvfb xauth clang-14 libclang-rt-14-dev clang-format dosfstools fusefat
-  desktop-file-utils appstream)
+  desktop-file-utils appstream poppler-utils)
 # Making the Debian package: dpkg-shlibdeps finds the packages of the linked libraries.
 KUMI_PACKAGE_PACKAGES=(dpkg-dev file)

@@ -1,13 +1,6 @@
-#include "app/program.h"
-
-#include <QApplication>
+#include "app/commandline.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    kumi::Program program;
-    if (!program.startAndShow())
-        return 1;
-    return QApplication::exec();
+    return kumi::runProgram(argc, argv);
 }

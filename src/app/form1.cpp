@@ -192,6 +192,7 @@ void Form1::buildMenus()
     item(f1, QStringLiteral("savejpg11"), QStringLiteral("保存（組写真JPG形式）"));
     separator(f1, "x211");
     item(f1, QStringLiteral("albumsave1"), QStringLiteral("保存（組写真Bmp形式）"));
+    item(f1, QStringLiteral("pngsave1"), QStringLiteral("保存（組写真PNG形式）"));
     separator(f1, "KUGIRI");
     QMenu* clip1 = addSubmenu(f1, QStringLiteral("clip1"), QStringLiteral("クリップボードへ転送"));
     group(clip1, QStringLiteral("clip11"),
@@ -199,6 +200,11 @@ void Form1::buildMenus()
            QStringLiteral("組み写真一覧画面")},
           -1);
     item(f1, QStringLiteral("clip2"), QStringLiteral("クリップボードから一枚画像フォームへ取込み"));
+    separator(f1, "docsep1");
+    item(f1, QStringLiteral("docsave1"), QStringLiteral("組写真を保存…"));
+    item(f1, QStringLiteral("docopen1"), QStringLiteral("組写真を開く…"));
+    item(f1, QStringLiteral("print1"), QStringLiteral("印刷…"));
+    item(f1, QStringLiteral("pdfsave1"), QStringLiteral("PDF形式で保存…"));
 
     QMenu* m1 = addMenu(bar, QStringLiteral("m1"), QStringLiteral("  見出し"));
     group(m1, QStringLiteral("m11"),

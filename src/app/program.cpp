@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -259,9 +260,13 @@ bool Program::start()
     f2.text1()->hide();
     f3.label(QStringLiteral("Label3"))->setCaption(QStringLiteral("  N0. 1"));
 
-    const QString folder = settingsFolder();
-    const auto settings =
-        readSettingsFile(QDir(folder).filePath(QString::fromLatin1(settingsFileName)));
+    // A settings file named on the command line is read where it is; otherwise the
+    // program's own, or the user's own when installed.
+    const QString folder =
+        m_settingsPath.isEmpty() ? settingsFolder() : QFileInfo(m_settingsPath).absolutePath();
+    const auto settings = readSettingsFile(
+        m_settingsPath.isEmpty() ? QDir(folder).filePath(QString::fromLatin1(settingsFileName))
+                                 : m_settingsPath);
     if (!settings) {
         // The second line tells the user where the file was looked for.
         m_dialogs->messageBox(

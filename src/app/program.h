@@ -86,6 +86,8 @@ public:
 
     // The folder start-up makes current (the program's own); tests may point it elsewhere.
     void setProgramFolder(const QString& folder) { m_programFolder = folder; }
+    // The settings file start-up reads: bsize01.INI of the current folder unless told.
+    void setSettingsPath(const QString& path) { m_settingsPath = path; }
 
 signals:
     // A window was unloaded (number 1 to 8).
@@ -106,6 +108,7 @@ private:
     std::function<void()> m_quit;
     QString m_programFolder;
     bool m_installed = false;
+    QString m_settingsPath;
     bool m_ended = false;
 };
 

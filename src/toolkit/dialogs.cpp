@@ -35,4 +35,9 @@ QString QtDialogs::chooseFolder(const QString& title, const QString& startFolder
     return QDir::toNativeSeparators(folder);
 }
 
+QString QtDialogs::chooseOpenFile(const QString& title, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(nullptr, title, QDir::homePath(), filter);
+}
+
 } // namespace kumi

@@ -23,6 +23,9 @@ public:
     // Lets the user choose a folder, starting at `startFolder` (at the root when it is
     // empty); the chosen folder's full path, or "" on cancel.
     virtual QString chooseFolder(const QString& title, const QString& startFolder) = 0;
+    // Lets the user choose a file to open among those `filter` lets through ("組写真
+    // (*.kumi)"); its full path, or "" on cancel.
+    virtual QString chooseOpenFile(const QString& title, const QString& filter) = 0;
 };
 
 // The real dialogs of Qt.
@@ -31,6 +34,7 @@ class QtDialogs : public Dialogs
 public:
     int messageBox(const QString& text, MessageButtons buttons, const QString& title) override;
     QString chooseFolder(const QString& title, const QString& startFolder) override;
+    QString chooseOpenFile(const QString& title, const QString& filter) override;
 };
 
 // The title shown by message boxes that have none of their own.

@@ -72,10 +72,16 @@ QList<MenuRow> menuTable()
     add("savejpg11", "f1", "保存（組写真JPG形式）");
     add("x211", "f1", separator);
     add("albumsave1", "f1", "保存（組写真Bmp形式）");
+    add("pngsave1", "f1", "保存（組写真PNG形式）");
     add("KUGIRI", "f1", separator);
     add("clip1", "f1", "クリップボードへ転送");
     group("clip11", "clip1", {"組写真一覧から", "一枚画像", "組み写真一覧画面"}, -1);
     add("clip2", "f1", "クリップボードから一枚画像フォームへ取込み");
+    add("docsep1", "f1", separator);
+    add("docsave1", "f1", "組写真を保存…");
+    add("docopen1", "f1", "組写真を開く…");
+    add("print1", "f1", "印刷…");
+    add("pdfsave1", "f1", "PDF形式で保存…");
 
     add("m1", bar, "  見出し");
     group("m11", "m1",

@@ -17,4 +17,10 @@ QString ScriptedDialogs::chooseFolder(const QString& title, const QString& start
     return folders.isEmpty() ? QString() : folders.takeFirst();
 }
 
+QString ScriptedDialogs::chooseOpenFile(const QString& title, const QString&)
+{
+    folderTitles.append(title);
+    return openFiles.isEmpty() ? QString() : openFiles.takeFirst();
+}
+
 } // namespace kumi::test

@@ -20,11 +20,14 @@ class ScriptedDialogs : public Dialogs
 public:
     int messageBox(const QString& text, MessageButtons buttons, const QString& title) override;
     QString chooseFolder(const QString& title, const QString& startFolder) override;
+    QString chooseOpenFile(const QString& title, const QString& filter) override;
 
     // Answers for the next boxes, in order; when they run out, OK.
     QList<int> answers;
     // Folders the next folder dialogs choose, in order; when they run out, "" (cancel).
     QStringList folders;
+    // Files the next open dialogs choose, in order; when they run out, "" (cancel).
+    QStringList openFiles;
     // Called with each box before it is answered (to look at the windows meanwhile).
     std::function<void(const RecordedBox&)> onBox;
 

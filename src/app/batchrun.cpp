@@ -1,0 +1,236 @@
+#include "app/commandline.h"
+#include "app/form1.h"
+#include "app/program.h"
+#include "browse/filelist.h"
+#include "export/bmpbands.h"
+#include "export/pdfwriter.h"
+#include "export/pngwriter.h"
+#include "export/sheetdocument.h"
+#include "export/sheetfile.h"
+#include "layout/layoutstep.h"
+#include "sheet/sheetrenderer.h"
+#include "toolkit/dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QLineEdit>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace kumi {
+
+namespace {
+
+enum ExitStatus { exitDone = 0, exitUsage = 1, exitInput = 2, exitOutput = 3 };
+
+void printError(const QString& text)
+{
+    std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
+    std::fflush(stderr);
+}
+
+// Messages go to standard error; every question is answered OK and no dialog opens.
+class ConsoleDialogs : public Dialogs
+{
+public:
+    int messageBox(const QString& text, MessageButtons, const QString&) override
+    {
+        printError(text);
+        return answerOk;
+    }
+    QString chooseFolder(const QString&) override { return {}; }
+    QString chooseOpenFile(const QString&, const QString&) override { return {}; }
+};
+
+bool writeImage(const QImage& image, const QString& path, const char* format, int quality)
+{
+    QSaveFile file(path);
+    if (image.isNull() || !file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, format);
+    writer.setQuality(quality);
+    return writer.write(image) && file.commit();
+}
+
+bool writeOutput(Program& program, const BatchOptions& o)
+{
+    const QString path = QFileInfo(o.output).absoluteFilePath();
+    const SheetModel& sheet = program.sheet();
+    const SheetRenderer renderer(sheet);
+    switch (o.format) {
+    case OutputFormat::SheetFile:
+        return writeSheetFile(path, sheet, layoutInForce(program));
+    case OutputFormat::Bmp: {
+        QSaveFile file(path);
+        return file.open(QIODevice::WriteOnly) &&
+               writeBmpInBands(
+                   file, renderer.pixelSize(), 256,
+                   [&renderer](int top, int rows) { return renderer.renderBand(top, rows); }) &&
+               file.commit();
+    }
+    case OutputFormat::Jpeg:
+        return writeImage(renderer.renderBand(0, renderer.pixelSize().height()), path, "JPEG",
+                          o.quality);
+    case OutputFormat::Png:
+        return writeSheetPng(renderer, path);
+    case OutputFormat::Pdf:
+        return writeSheetPdf(sheet, path);
+    }
+    return false;
+}
+
+void applyOptions(Program& program, const BatchOptions& o)
+{
+    Form1& f1 = program.form1();
+    const auto choose = [&f1](const char* group, int index) {
+        f1.menuItem(QStringLiteral("%1(%2)").arg(QLatin1String(group)).arg(index))->trigger();
+    };
+    if (!o.width.isEmpty()) {
+        f1.menuGroup(QStringLiteral("m21")).check(-1);
+        f1.textBox(QStringLiteral("Text1"))->setText(o.width);
+        f1.textBox(QStringLiteral("Text2"))->setText(o.height);
+    }
+    if (o.widthRule)
+        choose("scwid11", *o.widthRule);
+    if (o.spacing)
+        choose("m221", *o.spacing);
+    if (o.captions)
+        choose("m11", *o.captions);
+}
+
+// Lays every picture of `folder` in the order of the file list. False after a message when
+// the folder cannot be read or holds no picture that could be laid.
+bool layFolder(Program& program, const QString& folder)
+{
+    FileList* files = program.form1().file1();
+    if (!QFileInfo(folder).isDir() || !files->setFolder(folder)) {
+        printError(
+            QStringLiteral("フォルダーを読めません: %1").arg(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    QStringList names;
+    for (int i = 0; i < files->count(); ++i)
+        names.append(files->item(i)->text());
+    const bool terminal = isatty(STDERR_FILENO) == 1;
+    QObject progress;
+    if (terminal) {
+        QObject::connect(&program.sheet(), &SheetModel::slotChanged, &progress,
+                         [&names](int n, unsigned changes) {
+                             if (changes & ChangeAdded)
+                                 std::fprintf(stderr, "\r%d / %lld", n, qlonglong(names.size()));
+                         });
+    }
+    runLayoutStep(program, files->folder(), names);
+    if (terminal)
+        std::fputs("\n", stderr);
+    if (program.sheet().maxid() == 0) {
+        printError(
+            QStringLiteral("並べられる画像がありません: %1").arg(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    return true;
+}
+
+// Standard error carries the program's own messages only: Qt's notes on the files it reads
+// and on the screen without a display are dropped.
+void quietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        printError(text);
+}
+
+int runBatch(const BatchOptions& o)
+{
+    Program program(std::make_unique<ConsoleDialogs>());
+    program.setQuitHandler([] {});
+    const QString sheet = QFileInfo(o.sheet).absoluteFilePath();
+    program.setProgramFolder(QDir::currentPath());
+    if (!o.settings.isEmpty())
+        program.setSettingsPath(QFileInfo(o.settings).absoluteFilePath());
+    if (!program.start())
+        return exitInput;
+    applyOptions(program, o);
+    if (outputFormatFor(sheet) == OutputFormat::SheetFile && QFileInfo(sheet).isFile()) {
+        if (!openSheet(program, sheet))
+            return exitInput;
+    } else {
+        if (o.title) {
+            program.form1().menuGroup(QStringLiteral("al11")).check(1);
+            program.sheet().setTitleText(*o.title);
+        }
+        if (!layFolder(program, sheet))
+            return exitInput;
+        if (o.title)
+            program.sheet().setTitleShown(true);
+    }
+    if (!QFileInfo(QFileInfo(o.output).absolutePath()).isDir() || !writeOutput(program, o)) {
+        printError(
+            QStringLiteral("書き込めませんでした: %1").arg(QDir::toNativeSeparators(o.output)));
+        return exitOutput;
+    }
+    return exitDone;
+}
+
+QStringList argumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+} // namespace
+
+int runProgram(int argc, char** argv)
+{
+    const CommandLine line = parseCommandLine(argumentsOf(argc, argv));
+    switch (line.action) {
+    case CommandLine::Action::Help:
+        std::fputs(qPrintable(commandLineHelp()), stdout);
+        return exitDone;
+    case CommandLine::Action::Version:
+        std::printf("kumishashin %s\n", KUMI_VERSION);
+        return exitDone;
+    case CommandLine::Action::Error:
+        printError(line.error + QStringLiteral("\n(kumishashin --help で使い方を表示します)"));
+        return exitUsage;
+    case CommandLine::Action::Batch: {
+        // No window is ever shown: the sheet is laid on a screen of its own, 1024 x 768 at
+        // 96 dots per inch, which needs no display.
+        QTemporaryDir screenDir;
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && screenDir.isValid()) {
+            const QString config = screenDir.filePath(QStringLiteral("screen.json"));
+            QFile file(config);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(R"({"screens":[{"name":"batch","x":0,"y":0,"width":1024,)"
+                           R"("height":768,"logicalDpi":96,"dpr":1}]})");
+            file.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+        }
+        qInstallMessageHandler(quietQtNotes);
+        QApplication app(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+        return runBatch(line.batch);
+    }
+    case CommandLine::Action::Windows:
+        break;
+    }
+    // Start-up changes the current folder: a sheet named relative to it is found first.
+    const QString sheet =
+        line.sheetToOpen.isEmpty() ? QString() : QFileInfo(line.sheetToOpen).absoluteFilePath();
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    Program program;
+    if (!program.startAndShow())
+        return 1;
+    if (!sheet.isEmpty())
+        openSheet(program, sheet);
+    return QApplication::exec();
+}
+
+} // namespace kumi

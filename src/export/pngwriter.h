@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace kumi {
+
+class SheetRenderer;
+
+// Writes the whole sheet as a PNG file (8-bit RGB), drawing it a band of rows at a time so
+// that a sheet of any height is never held whole. Written through a temporary file: a
+// failed write leaves an earlier file of the name whole. False when it could not be written.
+bool writeSheetPng(const SheetRenderer& renderer, const QString& path, double scale = 1);
+
+} // namespace kumi

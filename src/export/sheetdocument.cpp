@@ -1,0 +1,166 @@
+#include "export/sheetdocument.h"
+
+#include "app/form1.h"
+#include "app/form7.h"
+#include "app/program.h"
+#include "app/settingsfile.h"
+#include "export/savetarget.h"
+#include "layout/slotpreparer.h"
+#include "sheet/form2.h"
+#include "toolkit/imagebox.h"
+#include "toolkit/label.h"
+#include "toolkit/menus.h"
+#include "toolkit/picture.h"
+#include "toolkit/screen.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+namespace kumi {
+
+namespace {
+
+const QString messageTitle = QStringLiteral("メッセージ");
+const QString sheetExtension = QStringLiteral(".kumi");
+
+void message(Program& program, const QString& text)
+{
+    program.dialogs().messageBox(text, MessageButtons::Ok, messageTitle);
+}
+
+// The empty frame that stands for a picture that could not be read.
+QImage emptyFrame(QSize size)
+{
+    QImage frame(size, QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    QPainter painter(&frame);
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawRect(frame.rect().adjusted(0, 0, -1, -1));
+    return frame;
+}
+
+bool layoutRunning(Program& program)
+{
+    const QPushButton* button = program.form1().button(QStringLiteral("Command7"));
+    return button && !button->isEnabled();
+}
+
+void applyLayout(Program& program, const SheetLayout& layout)
+{
+    Form1& f1 = program.form1();
+    SharedState& state = program.state();
+    f1.menuGroup(QStringLiteral("m21")).check(layout.sizeItem);
+    f1.textBox(QStringLiteral("Text1"))->setText(layout.widthBox);
+    f1.textBox(QStringLiteral("Text2"))->setText(layout.heightBox);
+    f1.menuGroup(QStringLiteral("scwid11")).check(layout.widthRule);
+    f1.menuGroup(QStringLiteral("m221")).check(layout.spacing);
+    state.kankaku = std::int16_t(layout.spacing);
+    // The picture frame reaches the templates of every window showing pictures.
+    if (QAction* frame =
+            f1.menuItem(QStringLiteral("m711(%1)").arg(layout.pictureFrame == 0 ? 0 : 1)))
+        frame->trigger();
+    f1.menuGroup(QStringLiteral("m11")).check(layout.captionItem);
+    state.labelno = std::int16_t(layout.captionKind);
+    f1.menuGroup(QStringLiteral("al11")).check(layout.titleItem);
+    state.sw = layout.sw;
+    state.maxtop = layout.maxtop;
+    LayoutSettings settings = program.settingsInForce();
+    settings.values = layout.settings;
+    program.applySettings(settings);
+    if (program.loadedForm(7))
+        program.form7().showValuesInForce();
+}
+
+} // namespace
+
+SheetLayout layoutInForce(Program& program)
+{
+    Form1& f1 = program.form1();
+    const SharedState& state = program.state();
+    SheetLayout layout;
+    layout.widthBox = f1.textBox(QStringLiteral("Text1"))->text();
+    layout.heightBox = f1.textBox(QStringLiteral("Text2"))->text();
+    layout.sizeItem = f1.menuGroup(QStringLiteral("m21")).checkedIndex();
+    layout.widthRule = f1.menuGroup(QStringLiteral("scwid11")).checkedIndex();
+    layout.spacing = state.kankaku == 0 ? 0 : 1;
+    layout.pictureFrame = f1.menuGroup(QStringLiteral("m711")).checkedIndex() == 0 ? 0 : 1;
+    layout.captionKind = state.labelno;
+    layout.captionItem = f1.menuGroup(QStringLiteral("m11")).checkedIndex();
+    layout.titleItem = f1.menuGroup(QStringLiteral("al11")).checkedIndex();
+    layout.sw = state.sw;
+    layout.maxtop = state.maxtop;
+    layout.settings = program.settingsInForce().values;
+    return layout;
+}
+
+void docsave(Program& program)
+{
+    const std::optional<QString> path =
+        askSaveTarget(program, sheetExtension,
+                      QStringLiteral("すでに同じ名前の組写真ファイルがあります。上書きしますか。"));
+    if (!path)
+        return;
+    if (!writeSheetFile(*path, program.sheet(), layoutInForce(program))) {
+        message(program, QStringLiteral("組写真ファイル %1 を保存できませんでした。")
+                             .arg(QDir::toNativeSeparators(*path)));
+        return;
+    }
+    message(program,
+            QDir::toNativeSeparators(*path) + QStringLiteral("  に組写真を保存しました。"));
+}
+
+void docopen(Program& program)
+{
+    const QString path = program.dialogs().chooseOpenFile(QStringLiteral("組写真を開く"),
+                                                          QStringLiteral("組写真 (*.kumi)"));
+    if (!path.isEmpty())
+        openSheet(program, path);
+}
+
+bool openSheet(Program& program, const QString& path)
+{
+    if (layoutRunning(program))
+        return false;
+    SheetFileError error = SheetFileError::None;
+    const std::optional<KeptSheet> kept = readSheetFile(path, &error);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!kept) {
+        message(program,
+                error == SheetFileError::NewerVersion
+                    ? QStringLiteral("%1 は新しい版のプログラムで作られた組写真ファイルです。"
+                                     "開けませんでした。")
+                          .arg(shown)
+                : error == SheetFileError::Unreadable
+                    ? QStringLiteral("%1 を読めませんでした。").arg(shown)
+                    : QStringLiteral("%1 は組写真ファイルではないか、壊れています。"
+                                     "開けませんでした。")
+                          .arg(shown));
+        return false;
+    }
+    Form2& f2 = program.form2();
+    f2.show();
+    applyLayout(program, kept->layout);
+    QStringList unreadable;
+    const TwipsScale scale = screenScale();
+    restoreSheet(program.sheet(), *kept, [&](const KeptSlot& slot) {
+        const QSize pixels = slotPixels(slot.place.width(), slot.place.height(), scale);
+        if (std::optional<QImage> picture = loadPicture(slot.path, pixels))
+            return *picture;
+        unreadable.append(QDir::toNativeSeparators(slot.path));
+        return emptyFrame(pixels);
+    });
+    SharedState& state = program.state();
+    state.maxid = std::int16_t(program.sheet().maxid());
+    for (const KeptSlot& slot : kept->pictures)
+        state.picpath.set(slot.number, slot.path);
+    if (!unreadable.isEmpty())
+        message(program,
+                QStringLiteral("次の画像ファイルが見つからないか読めないため、空の枠にしました。") +
+                    QLatin1Char('\n') + unreadable.join(QLatin1Char('\n')));
+    return true;
+}
+
+} // namespace kumi

@@ -1,0 +1,400 @@
+#include "export/sheetfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <cmath>
+#include <limits>
+
+namespace kumi {
+
+namespace {
+
+const QString formatName = QStringLiteral("kumishashin-sheet");
+// Places and sizes beyond this many twips (about 1.1 km) are no sheet of ours.
+constexpr double twipsLimit = 1e9;
+// The picture numbers, as the program counts them.
+constexpr int maxSlots = std::numeric_limits<std::int16_t>::max();
+
+QString partName(SheetPart part)
+{
+    switch (part) {
+    case SheetPart::Slot:
+        return QStringLiteral("slot");
+    case SheetPart::Caption:
+        return QStringLiteral("caption");
+    case SheetPart::Title:
+        break;
+    }
+    return QStringLiteral("title");
+}
+
+QJsonObject lookObject(const CaptionLook& look)
+{
+    return {{QStringLiteral("font"), look.font.family()},
+            {QStringLiteral("points"), look.font.pointSizeF()},
+            {QStringLiteral("bold"), look.font.bold()},
+            {QStringLiteral("italic"), look.font.italic()},
+            {QStringLiteral("underline"), look.font.underline()},
+            {QStringLiteral("strikeout"), look.font.strikeOut()},
+            {QStringLiteral("opaque"), look.opaque},
+            {QStringLiteral("backColour"), double(look.backColour)},
+            {QStringLiteral("foreColour"), double(look.foreColour)},
+            {QStringLiteral("framed"), look.framed}};
+}
+
+QJsonObject captionObject(const SheetCaption& caption)
+{
+    return {{QStringLiteral("kind"), caption.kind},
+            {QStringLiteral("text"), caption.text},
+            {QStringLiteral("left"), caption.place.x()},
+            {QStringLiteral("top"), caption.place.y()},
+            {QStringLiteral("look"), lookObject(caption.look)},
+            {QStringLiteral("shown"), caption.shown}};
+}
+
+QString keptPath(const QString& path, const QDir& folder)
+{
+    if (path.isEmpty())
+        return path;
+    const QString relative = folder.relativeFilePath(path);
+    if (QDir::isRelativePath(relative) && relative != QStringLiteral("..") &&
+        !relative.startsWith(QStringLiteral("../")))
+        return relative;
+    return QDir::cleanPath(path);
+}
+
+// Reading: every value is checked for its type and range; the first fault makes the whole
+// file refused.
+class Reader
+{
+public:
+    bool failed = false;
+
+    QJsonObject object(const QJsonObject& in, const char* key)
+    {
+        const QJsonValue value = in.value(QLatin1String(key));
+        failed |= !value.isObject();
+        return value.toObject();
+    }
+    QJsonArray array(const QJsonObject& in, const char* key)
+    {
+        const QJsonValue value = in.value(QLatin1String(key));
+        failed |= !value.isArray();
+        return value.toArray();
+    }
+    QString text(const QJsonObject& in, const char* key)
+    {
+        const QJsonValue value = in.value(QLatin1String(key));
+        failed |= !value.isString();
+        return value.toString();
+    }
+    bool flag(const QJsonObject& in, const char* key)
+    {
+        const QJsonValue value = in.value(QLatin1String(key));
+        failed |= !value.isBool();
+        return value.toBool();
+    }
+    double number(const QJsonObject& in, const char* key, double low, double high)
+    {
+        const QJsonValue value = in.value(QLatin1String(key));
+        const double x = value.toDouble(std::nan(""));
+        if (!value.isDouble() || !std::isfinite(x) || x < low || x > high) {
+            failed = true;
+            return 0;
+        }
+        return x;
+    }
+    int whole(const QJsonObject& in, const char* key, int low, int high)
+    {
+        const double x = number(in, key, low, high);
+        if (x != std::floor(x))
+            failed = true;
+        return int(x);
+    }
+    double twips(const QJsonObject& in, const char* key)
+    {
+        return number(in, key, -twipsLimit, twipsLimit);
+    }
+    std::uint32_t colour(const QJsonObject& in, const char* key)
+    {
+        const double x = number(in, key, 0, 4294967295.0);
+        if (x != std::floor(x))
+            failed = true;
+        return std::uint32_t(x);
+    }
+
+    CaptionLook look(const QJsonObject& in)
+    {
+        CaptionLook look;
+        const QString family = text(in, "font");
+        const double points = number(in, "points", 0, 2048);
+        failed |= !(points > 0);
+        look.font = QFont(family);
+        look.font.setPointSizeF(points > 0 ? points : 9);
+        look.font.setBold(flag(in, "bold"));
+        look.font.setItalic(flag(in, "italic"));
+        look.font.setUnderline(flag(in, "underline"));
+        look.font.setStrikeOut(flag(in, "strikeout"));
+        look.opaque = flag(in, "opaque");
+        look.backColour = colour(in, "backColour");
+        look.foreColour = colour(in, "foreColour");
+        look.framed = flag(in, "framed");
+        return look;
+    }
+
+    SheetCaption caption(const QJsonObject& in)
+    {
+        SheetCaption caption;
+        caption.kind = whole(in, "kind", 0, 6);
+        caption.text = text(in, "text");
+        caption.place = {twips(in, "left"), twips(in, "top")};
+        caption.look = look(object(in, "look"));
+        caption.shown = flag(in, "shown");
+        return caption;
+    }
+};
+
+std::optional<KeptSheet> readKept(const QJsonObject& root, const QDir& folder)
+{
+    Reader r;
+    KeptSheet kept;
+    const QJsonObject sheet = r.object(root, "sheet");
+    kept.size = {r.number(sheet, "width", 0, twipsLimit), r.number(sheet, "height", 0, twipsLimit)};
+    kept.background = r.colour(sheet, "background");
+    kept.slotTemplateFramed = r.flag(sheet, "slotTemplateFramed");
+    kept.captionTemplate = r.look(r.object(sheet, "captionTemplate"));
+    kept.title = r.caption(r.object(root, "title"));
+
+    const QJsonArray pictures = r.array(root, "slots");
+    if (pictures.size() > maxSlots)
+        return std::nullopt;
+    for (const QJsonValue& value : pictures) {
+        if (!value.isObject() || r.failed)
+            return std::nullopt;
+        const QJsonObject in = value.toObject();
+        KeptSlot slot;
+        slot.number = r.whole(in, "number", 1, maxSlots);
+        if (slot.number != int(kept.pictures.size()) + 1)
+            return std::nullopt; // every number once, in order
+        const QString path = r.text(in, "path");
+        slot.path = path.isEmpty() ? path : QDir::cleanPath(folder.absoluteFilePath(path));
+        slot.place = {r.twips(in, "left"), r.twips(in, "top"), r.number(in, "width", 0, twipsLimit),
+                      r.number(in, "height", 0, twipsLimit)};
+        slot.framed = r.flag(in, "framed");
+        slot.erased = r.flag(in, "erased");
+        if (in.contains(QLatin1String("caption"))) {
+            if (slot.erased)
+                return std::nullopt;
+            slot.caption = r.caption(r.object(in, "caption"));
+        }
+        kept.pictures.push_back(std::move(slot));
+    }
+
+    // What lies on what: each slot and caption on the sheet once, the title once.
+    std::vector<SheetItem> expected{{SheetPart::Title, 0}};
+    for (const KeptSlot& slot : kept.pictures) {
+        if (slot.erased)
+            continue;
+        expected.push_back({SheetPart::Slot, slot.number});
+        if (slot.caption)
+            expected.push_back({SheetPart::Caption, slot.number});
+    }
+    for (const QJsonValue& value : r.array(root, "stacking")) {
+        const QJsonObject in = value.toObject();
+        const QString part = r.text(in, "part");
+        const int number = r.whole(in, "number", 0, maxSlots);
+        SheetItem item{SheetPart::Title, number};
+        if (part == partName(SheetPart::Slot))
+            item.part = SheetPart::Slot;
+        else if (part == partName(SheetPart::Caption))
+            item.part = SheetPart::Caption;
+        else if (part != partName(SheetPart::Title))
+            return std::nullopt;
+        if (!value.isObject() || std::erase(expected, item) != 1)
+            return std::nullopt;
+        kept.stacking.push_back(item);
+    }
+    if (!expected.empty())
+        return std::nullopt;
+
+    const QJsonObject layout = r.object(root, "layout");
+    SheetLayout& l = kept.layout;
+    l.widthBox = r.text(layout, "widthBox");
+    l.heightBox = r.text(layout, "heightBox");
+    l.sizeItem = r.whole(layout, "sizeItem", -1, 7);
+    l.widthRule = r.whole(layout, "widthRule", -1, 4);
+    l.spacing = r.whole(layout, "spacing", 0, 1);
+    l.pictureFrame = r.whole(layout, "pictureFrame", 0, 1);
+    l.captionKind = r.whole(layout, "captionKind", 0, 6);
+    l.captionItem = r.whole(layout, "captionItem", -1, 6);
+    l.titleItem = r.whole(layout, "titleItem", -1, 2);
+    l.sw = r.number(layout, "sw", 0, twipsLimit);
+    l.maxtop = r.twips(layout, "maxtop");
+    const QJsonArray settings = r.array(layout, "settings");
+    if (settings.size() != qsizetype(l.settings.size()))
+        return std::nullopt;
+    for (qsizetype i = 0; i < settings.size(); ++i) {
+        const double x = settings[i].toDouble(std::nan(""));
+        if (!settings[i].isDouble() || x != std::floor(x) ||
+            x < std::numeric_limits<std::int16_t>::min() ||
+            x > std::numeric_limits<std::int16_t>::max())
+            return std::nullopt;
+        l.settings[size_t(i)] = std::int16_t(x);
+    }
+    if (r.failed)
+        return std::nullopt;
+    return kept;
+}
+
+} // namespace
+
+QByteArray sheetFileText(const SheetModel& sheet, const SheetLayout& layout,
+                         const QString& sheetFolder)
+{
+    const QDir folder(sheetFolder);
+    QJsonArray pictures;
+    for (const SheetSlot& slot : sheet.laidSlots()) {
+        QJsonObject out{{QStringLiteral("number"), slot.number},
+                        {QStringLiteral("path"), keptPath(slot.path, folder)},
+                        {QStringLiteral("left"), slot.place.left()},
+                        {QStringLiteral("top"), slot.place.top()},
+                        {QStringLiteral("width"), slot.place.width()},
+                        {QStringLiteral("height"), slot.place.height()},
+                        {QStringLiteral("framed"), slot.framed},
+                        {QStringLiteral("erased"), slot.erased}};
+        if (slot.caption && !slot.erased)
+            out.insert(QStringLiteral("caption"), captionObject(*slot.caption));
+        pictures.append(out);
+    }
+    QJsonArray stacking;
+    for (const SheetItem& item : sheet.stacking())
+        stacking.append(QJsonObject{{QStringLiteral("part"), partName(item.part)},
+                                    {QStringLiteral("number"), item.number}});
+    QJsonArray settings;
+    for (std::int16_t value : layout.settings)
+        settings.append(value);
+    const QJsonObject root{
+        {QStringLiteral("format"), formatName},
+        {QStringLiteral("version"), sheetFileVersion},
+        {QStringLiteral("sheet"),
+         QJsonObject{{QStringLiteral("width"), sheet.size().width()},
+                     {QStringLiteral("height"), sheet.size().height()},
+                     {QStringLiteral("background"), double(sheet.background())},
+                     {QStringLiteral("slotTemplateFramed"), sheet.slotTemplateFramed()},
+                     {QStringLiteral("captionTemplate"), lookObject(sheet.captionTemplate())}}},
+        {QStringLiteral("title"), captionObject(sheet.title())},
+        {QStringLiteral("slots"), pictures},
+        {QStringLiteral("stacking"), stacking},
+        {QStringLiteral("layout"),
+         QJsonObject{{QStringLiteral("widthBox"), layout.widthBox},
+                     {QStringLiteral("heightBox"), layout.heightBox},
+                     {QStringLiteral("sizeItem"), layout.sizeItem},
+                     {QStringLiteral("widthRule"), layout.widthRule},
+                     {QStringLiteral("spacing"), layout.spacing},
+                     {QStringLiteral("pictureFrame"), layout.pictureFrame},
+                     {QStringLiteral("captionKind"), layout.captionKind},
+                     {QStringLiteral("captionItem"), layout.captionItem},
+                     {QStringLiteral("titleItem"), layout.titleItem},
+                     {QStringLiteral("sw"), layout.sw},
+                     {QStringLiteral("maxtop"), layout.maxtop},
+                     {QStringLiteral("settings"), settings}}}};
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+std::optional<KeptSheet> parseSheetFile(const QByteArray& text, const QString& sheetFolder,
+                                        SheetFileError* error)
+{
+    const auto fail = [error](SheetFileError why) -> std::optional<KeptSheet> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return fail(SheetFileError::NotSheetFile);
+    const QJsonObject root = document.object();
+    const QJsonValue version = root.value(QLatin1String("version"));
+    if (root.value(QLatin1String("format")).toString() != formatName || !version.isDouble() ||
+        version.toDouble() < 1 || version.toDouble() != std::floor(version.toDouble()))
+        return fail(SheetFileError::NotSheetFile);
+    if (version.toDouble() > sheetFileVersion)
+        return fail(SheetFileError::NewerVersion);
+    std::optional<KeptSheet> kept = readKept(root, QDir(sheetFolder));
+    if (!kept)
+        return fail(SheetFileError::NotSheetFile);
+    if (error)
+        *error = SheetFileError::None;
+    return kept;
+}
+
+bool writeSheetFile(const QString& path, const SheetModel& sheet, const SheetLayout& layout)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray text = sheetFileText(sheet, layout, QFileInfo(path).absolutePath());
+    return file.write(text) == text.size() && file.commit();
+}
+
+std::optional<KeptSheet> readSheetFile(const QString& path, SheetFileError* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > sheetFileMaxBytes) {
+        if (error)
+            *error = SheetFileError::Unreadable;
+        return std::nullopt;
+    }
+    const QByteArray text = file.read(sheetFileMaxBytes + 1);
+    if (text.size() > sheetFileMaxBytes || file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = SheetFileError::Unreadable;
+        return std::nullopt;
+    }
+    return parseSheetFile(text, QFileInfo(path).absolutePath(), error);
+}
+
+void restoreSheet(SheetModel& sheet, const KeptSheet& kept,
+                  const std::function<QImage(const KeptSlot&)>& bitmapFor)
+{
+    sheet.eraseAll();
+    sheet.setSize(kept.size);
+    sheet.setBackground(kept.background);
+    for (const KeptSlot& slot : kept.pictures) {
+        sheet.setSlotTemplateFramed(slot.framed);
+        // An erased slot keeps its path for the numbering of the one-picture view.
+        sheet.addSlot(slot.number, slot.path, slot.erased ? QImage() : bitmapFor(slot), slot.place);
+        if (slot.erased) {
+            sheet.eraseSlot(slot.number);
+            continue;
+        }
+        if (slot.caption) {
+            sheet.setCaptionTemplate(slot.caption->look);
+            sheet.addCaption(slot.number, slot.caption->kind, slot.caption->text,
+                             slot.caption->place);
+            sheet.setCaptionShown(slot.number, slot.caption->shown);
+        }
+    }
+    sheet.setSlotTemplateFramed(kept.slotTemplateFramed);
+    sheet.setCaptionTemplate(kept.captionTemplate);
+    sheet.setTitle(kept.title);
+    for (const SheetItem& item : kept.stacking)
+        sheet.raise(item);
+}
+
+QStringList missingPictures(const KeptSheet& kept)
+{
+    QStringList missing;
+    for (const KeptSlot& slot : kept.pictures)
+        if (!slot.erased && !QFileInfo(slot.path).isFile())
+            missing.append(QDir::toNativeSeparators(slot.path));
+    return missing;
+}
+
+} // namespace kumi

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "sheet/sheetmodel.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kumi {
+
+// The layout settings in force when a sheet is kept, so that a reopened sheet lays its
+// next picture as it would have: the size boxes, the marked items of the size, sheet
+// width, spacing, picture frame and caption menus, the wrap width, the lowest edge so far
+// and the five values of the settings file.
+struct SheetLayout
+{
+    QString widthBox;
+    QString heightBox;
+    int sizeItem = -1;
+    int widthRule = 0;
+    int spacing = 0;
+    int pictureFrame = 1;
+    int captionKind = 0; // labelno
+    int captionItem = 0; // the caption menu's marked item
+    int titleItem = 0;
+    double sw = 0;
+    double maxtop = 0;
+    std::array<std::int16_t, 5> settings{};
+
+    friend bool operator==(const SheetLayout&, const SheetLayout&) = default;
+};
+
+// One slot as a sheet file keeps it: everything but the slot bitmap.
+struct KeptSlot
+{
+    int number = 0;
+    QString path; // full path
+    QRectF place;
+    bool framed = false;
+    bool erased = false;
+    std::optional<SheetCaption> caption;
+};
+
+// A sheet file read whole and checked, before anything on the screen is touched.
+struct KeptSheet
+{
+    QSizeF size;
+    std::uint32_t background = 0;
+    bool slotTemplateFramed = false;
+    CaptionLook captionTemplate;
+    SheetCaption title;
+    std::vector<KeptSlot> pictures;
+    std::vector<SheetItem> stacking;
+    SheetLayout layout;
+};
+
+// Why a sheet file could not be read.
+enum class SheetFileError {
+    None,
+    Unreadable,   // could not be opened or read, or too large to be a sheet file
+    NotSheetFile, // not JSON, or JSON that is not a sheet file, or a damaged one
+    NewerVersion, // made by a later version of the program
+};
+
+constexpr int sheetFileVersion = 1;
+// A sheet file larger than this is not read.
+constexpr qint64 sheetFileMaxBytes = 64 * 1024 * 1024;
+
+// The sheet and the layout settings as the text of a sheet file. Paths of pictures in the
+// sheet file's folder or below it are kept relative to `sheetFolder`, others in full.
+QByteArray sheetFileText(const SheetModel& sheet, const SheetLayout& layout,
+                         const QString& sheetFolder);
+
+// Reads the text of a sheet file kept in `sheetFolder`; relative picture paths are taken
+// from there. nullopt with `error` set when it is not a sheet file this program can open.
+std::optional<KeptSheet> parseSheetFile(const QByteArray& text, const QString& sheetFolder,
+                                        SheetFileError* error = nullptr);
+
+// Writes a sheet file through a temporary file: a failed write leaves an earlier file
+// whole. False when it could not be written.
+bool writeSheetFile(const QString& path, const SheetModel& sheet, const SheetLayout& layout);
+std::optional<KeptSheet> readSheetFile(const QString& path, SheetFileError* error = nullptr);
+
+// Lays a kept sheet onto the model, in place of what it held: the same numbers, places,
+// captions, title, colours and what lies on what. `bitmapFor` gives each slot's bitmap.
+void restoreSheet(SheetModel& sheet, const KeptSheet& kept,
+                  const std::function<QImage(const KeptSlot&)>& bitmapFor);
+
+// The kept pictures whose picture file is no longer there, by number.
+QStringList missingPictures(const KeptSheet& kept);
+
+} // namespace kumi

@@ -1,0 +1,297 @@
+#include "app/commandline.h"
+#include "app/form1.h"
+#include "app/settingsfile.h"
+#include "export/sheetdocument.h"
+#include "layout/layoutstep.h"
+#include "sheet/sheetmodel.h"
+#include "sheet/sheetrenderer.h"
+#include "testutils.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+using namespace kumi;
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the program itself in `folder` (which holds the default settings file).
+Run runProgramIn(const QString& folder, const QStringList& arguments,
+                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(KUMI_PROGRAM), arguments);
+    if (!process.waitForFinished(300000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+// A folder with four pictures, a file that is no picture, and the settings file.
+struct BatchFolder
+{
+    QTemporaryDir home;
+    QTemporaryDir pictures;
+    BatchFolder()
+    {
+        test::writeDefaultSettings(home.path());
+        test::writePicture(pictures.path(), QStringLiteral("b.jpg"), {300, 400}, Qt::darkGreen);
+        test::writePicture(pictures.path(), QStringLiteral("a.jpg"), {400, 300});
+        test::writePicture(pictures.path(), QStringLiteral("c.bmp"), {500, 300}, Qt::darkRed);
+        test::writePicture(pictures.path(), QStringLiteral("d.jpg"), {200, 300}, Qt::darkCyan);
+        QFile broken(pictures.filePath(QStringLiteral("broken.jpg")));
+        if (broken.open(QIODevice::WriteOnly))
+            broken.write("\xFF\xD8\xFF\xE0 not a picture");
+    }
+    QString out(const QString& name) const { return home.filePath(name); }
+    Run run(const QStringList& arguments) const { return runProgramIn(home.path(), arguments); }
+};
+
+// What the windows make of the same folder with the given menu items chosen.
+QImage windowsSheet(const QString& folder, const QStringList& items, const QString& title = {})
+{
+    test::ProgramFixture p;
+    for (const QString& item : items)
+        p.form1().menuItem(item)->trigger();
+    if (!title.isEmpty()) {
+        p.form1().menuGroup(QStringLiteral("al11")).check(1);
+        p.program().sheet().setTitleText(title);
+    }
+    runLayoutStep(p.program(), folder,
+                  {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("broken.jpg"),
+                   QStringLiteral("c.bmp"), QStringLiteral("d.jpg")});
+    if (!title.isEmpty())
+        p.program().sheet().setTitleShown(true);
+    return SheetRenderer(p.program().sheet()).renderBand(0, 1 << 20);
+}
+
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parsing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("seen");
+        using A = CommandLine::Action;
+        QTest::newRow("nothing") << QStringList{} << int(A::Windows) << "";
+        QTest::newRow("a sheet file") << QStringList{"x.kumi"} << int(A::Windows) << "x.kumi";
+        QTest::newRow("a picture") << QStringList{"x.jpg"} << int(A::Error) << "";
+        QTest::newRow("help") << QStringList{"--sheet", "a", "--help"} << int(A::Help) << "";
+        QTest::newRow("version") << QStringList{"--version"} << int(A::Version) << "";
+        QTest::newRow("batch") << QStringList{"--sheet", "f", "--output", "o.PNG"} << int(A::Batch)
+                               << "f o.PNG png";
+        QTest::newRow("every option")
+            << QStringList{"--sheet",    "f",     "--output",  "o.jpg", "--size",     "2000x1500",
+                           "--captions", "date",  "--title",   "夏",    "--width",    "1.5",
+                           "--spacing",  "equal", "--quality", "55",    "--settings", "s.ini"}
+            << int(A::Batch) << "f o.jpg jpeg 2000 1500 3 夏 2 1 55 s.ini";
+        QTest::newRow("no output") << QStringList{"--sheet", "f"} << int(A::Error) << "";
+        QTest::newRow("unknown format")
+            << QStringList{"--sheet", "f", "--output", "o.tif"} << int(A::Error) << "";
+        QTest::newRow("unknown option")
+            << QStringList{"--sheet", "f", "--output", "o.png", "-x"} << int(A::Error) << "";
+        QTest::newRow("value missing")
+            << QStringList{"--sheet", "f", "--output"} << int(A::Error) << "";
+        QTest::newRow("bad size") << QStringList{"--sheet", "f",      "--output",
+                                                 "o.png",   "--size", "0x100"}
+                                  << int(A::Error) << "";
+        QTest::newRow("bad captions")
+            << QStringList{"--sheet", "f", "--output", "o.png", "--captions", "title"}
+            << int(A::Error) << "";
+        QTest::newRow("bad width")
+            << QStringList{"--sheet", "f", "--output", "o.png", "--width", "4"} << int(A::Error)
+            << "";
+        QTest::newRow("bad quality")
+            << QStringList{"--sheet", "f", "--output", "o.jpg", "--quality", "101"} << int(A::Error)
+            << "";
+    }
+
+    void parsing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, action);
+        QFETCH(QString, seen);
+        const CommandLine line = parseCommandLine(arguments);
+        QCOMPARE(int(line.action), action);
+        QCOMPARE(line.error.isEmpty(), action != int(CommandLine::Action::Error));
+        if (action == int(CommandLine::Action::Windows))
+            QCOMPARE(line.sheetToOpen, seen);
+        if (action != int(CommandLine::Action::Batch))
+            return;
+        const BatchOptions& o = line.batch;
+        const QStringList formats{"bmp", "jpeg", "png", "pdf", "kumi"};
+        QStringList got{o.sheet, o.output, formats[int(o.format)]};
+        if (!o.width.isEmpty())
+            got << o.width << o.height << QString::number(*o.captions) << *o.title
+                << QString::number(*o.widthRule) << QString::number(*o.spacing)
+                << QString::number(o.quality) << o.settings;
+        QCOMPARE(got.join(QLatin1Char(' ')), seen);
+    }
+
+    void helpAndVersion()
+    {
+        QTemporaryDir dir;
+        const Run help = runProgramIn(dir.path(), {QStringLiteral("--help")});
+        QCOMPARE(help.status, 0);
+        QVERIFY(help.out.contains(QStringLiteral("--sheet")));
+        const Run version = runProgramIn(dir.path(), {QStringLiteral("--version")});
+        QCOMPARE(version.status, 0);
+        QVERIFY(version.out.startsWith(QStringLiteral("kumishashin ")));
+        const Run wrong = runProgramIn(dir.path(), {QStringLiteral("--nonsense")});
+        QCOMPARE(wrong.status, 1);
+        QVERIFY(!wrong.err.isEmpty());
+    }
+
+    void outputEqualsTheWindows_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("defaults") << QStringList{} << QStringList{} << QString();
+        QTest::newRow("size") << QStringList{"--size", "2800x2100"} << QStringList{"m21(1)"}
+                              << QString();
+        QTest::newRow("captions by name and equal spacing")
+            << QStringList{"--captions", "name", "--spacing", "equal"}
+            << QStringList{"m11(1)", "m221(1)"} << QString();
+        QTest::newRow("numbers, a title, twice the screen wide")
+            << QStringList{"--captions", "number", "--title", "Summer", "--width", "2"}
+            << QStringList{"m11(5)", "scwid11(3)"} << QStringLiteral("Summer");
+    }
+
+    void outputEqualsTheWindows()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, items);
+        QFETCH(QString, title);
+        BatchFolder f;
+        const Run run = f.run(QStringList{"--sheet", f.pictures.path(), "--output",
+                                          f.out(QStringLiteral("sheet.png"))} +
+                              options);
+        QCOMPARE(run.status, 0);
+        // The file that is no picture is named on standard error and skipped.
+        QVERIFY2(run.err.contains(QStringLiteral("broken.jpg")), qPrintable(run.err));
+        const QImage made(f.out(QStringLiteral("sheet.png")));
+        QVERIFY(!made.isNull());
+        QCOMPARE(made.convertToFormat(QImage::Format_RGB32),
+                 windowsSheet(f.pictures.path(), items, title));
+    }
+
+    void everyFormatAndSheetFiles()
+    {
+        BatchFolder f;
+        const QString kept = f.out(QStringLiteral("sheet.kumi"));
+        QCOMPARE(
+            f.run({"--sheet", f.pictures.path(), "--output", kept, "--captions", "date"}).status,
+            0);
+        QVERIFY(readSheetFile(kept));
+        // A kept sheet is made into a picture as it is.
+        QCOMPARE(f.run({"--sheet", kept, "--output", f.out("a.png")}).status, 0);
+        QCOMPARE(
+            f.run({"--sheet", f.pictures.path(), "--output", f.out("b.png"), "--captions", "date"})
+                .status,
+            0);
+        QCOMPARE(QImage(f.out("a.png")), QImage(f.out("b.png")));
+        QCOMPARE(f.run({"--sheet", kept, "--output", f.out("a.bmp")}).status, 0);
+        QCOMPARE(QImage(f.out("a.bmp")).convertToFormat(QImage::Format_RGB32),
+                 QImage(f.out("a.png")).convertToFormat(QImage::Format_RGB32));
+        // Quality shows in the JPEG's size.
+        QCOMPARE(f.run({"--sheet", kept, "--output", f.out("low.jpg"), "--quality", "10"}).status,
+                 0);
+        QCOMPARE(f.run({"--sheet", kept, "--output", f.out("high.jpg"), "--quality", "95"}).status,
+                 0);
+        QVERIFY(QFileInfo(f.out("low.jpg")).size() < QFileInfo(f.out("high.jpg")).size());
+        QCOMPARE(QImage(f.out("low.jpg")).size(), QImage(f.out("a.png")).size());
+    }
+
+    void settingsFileOption()
+    {
+        BatchFolder f;
+        LayoutSettings wide;
+        wide.values = {1440, 600, 350, 0, -280};
+        QVERIFY(writeSettingsFile(f.out("wide.ini"), wide));
+        QCOMPARE(f.run({"--sheet", f.pictures.path(), "--output", f.out("wide.kumi"), "--settings",
+                        f.out("wide.ini")})
+                     .status,
+                 0);
+        const auto kept = readSheetFile(f.out("wide.kumi"));
+        QVERIFY(kept);
+        QCOMPARE(kept->layout.settings, wide.values);
+        QCOMPARE(kept->pictures[0].place.top(), 1440.0);
+        QCOMPARE(kept->pictures[1].place.left() - kept->pictures[0].place.right(), 600.0);
+
+        const Run missing = f.run({"--sheet", f.pictures.path(), "--output", f.out("x.png"),
+                                   "--settings", f.out("none.ini")});
+        QCOMPARE(missing.status, 2);
+        QVERIFY(!missing.err.isEmpty());
+        QVERIFY(!QFileInfo::exists(f.out("x.png")));
+    }
+
+    void failuresLeaveNoOutput()
+    {
+        BatchFolder f;
+        const QString earlier = f.out("earlier.png");
+        QFile file(earlier);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the earlier file");
+        file.close();
+        QTemporaryDir empty;
+        // A folder without pictures, and one that is not there.
+        for (const QString& sheet : {empty.path(), empty.filePath("none")}) {
+            const Run run = f.run({"--sheet", sheet, "--output", earlier});
+            QCOMPARE(run.status, 2);
+            QVERIFY(!run.err.isEmpty());
+        }
+        // A damaged sheet file.
+        QFile damaged(f.out("damaged.kumi"));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("{\"format\": \"kumishashin-sheet\", ");
+        damaged.close();
+        QCOMPARE(f.run({"--sheet", f.out("damaged.kumi"), "--output", earlier}).status, 2);
+        // A target in a folder that does not exist, and a folder in the target's place.
+        const Run noFolder =
+            f.run({"--sheet", f.pictures.path(), "--output", f.out("none/sheet.png")});
+        QCOMPARE(noFolder.status, 3);
+        QVERIFY(noFolder.err.contains(QStringLiteral("sheet.png")));
+        QVERIFY(!QFileInfo::exists(f.out("none")));
+        QVERIFY(QDir(f.home.path()).mkdir("taken.png"));
+        QCOMPARE(f.run({"--sheet", f.pictures.path(), "--output", f.out("taken.png")}).status, 3);
+        QVERIFY(QFileInfo(f.out("taken.png")).isDir());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("the earlier file"));
+        // Nothing else was left behind.
+        QCOMPARE(QDir(f.home.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList({"bsize01.INI", "damaged.kumi", "earlier.png", "taken.png"}));
+    }
+
+    void needsNoDisplay()
+    {
+        BatchFolder f;
+        QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            bare.remove(QString::fromLatin1(name));
+        const Run run = runProgramIn(
+            f.home.path(), {"--sheet", f.pictures.path(), "--output", f.out("sheet.png")}, bare);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(QImage(f.out("sheet.png")).convertToFormat(QImage::Format_RGB32),
+                 windowsSheet(f.pictures.path(), {}));
+    }
+};
+
+QTEST_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

@@ -1,0 +1,253 @@
+#include "app/form1.h"
+#include "app/program.h"
+#include "export/sheetfile.h"
+#include "layout/layoutstep.h"
+#include "namedialog.h"
+#include "sheet/form2.h"
+#include "sheet/sheetmodel.h"
+#include "sheet/sheetrenderer.h"
+#include "testutils.h"
+#include "toolkit/imagebox.h"
+#include "toolkit/label.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace kumi;
+
+namespace {
+
+const QStringList firstFour{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"),
+                            QStringLiteral("c.jpg"), QStringLiteral("d.jpg")};
+
+// A started program whose pictures lie in `pictures`, with the save and open dialogs
+// answered by the test.
+struct DocumentProgram : test::ProgramFixture
+{
+    SheetModel& sheet() { return program().sheet(); }
+    void choose(const QString& item) { form1().menuItem(item)->trigger(); }
+    QImage rendered() { return SheetRenderer(sheet()).renderBand(0, 1 << 20); }
+
+    // Keeps the sheet as `name`.kumi in `folder` through the file menu.
+    QString keep(const QString& folder, const QString& name)
+    {
+        dialogs().folders = {folder};
+        test::NameDialogScript nameDialog;
+        nameDialog.steps = {test::NameDialogScript::typeName(name)};
+        choose(QStringLiteral("docsave1"));
+        return QDir(folder).filePath(name + QStringLiteral(".kumi"));
+    }
+    void open(const QString& path)
+    {
+        dialogs().openFiles = {path};
+        choose(QStringLiteral("docopen1"));
+    }
+    QString lastBox() const
+    {
+        return started->dialogs->boxes.isEmpty() ? QString() : started->dialogs->boxes.last().text;
+    }
+};
+
+// A folder of five pictures of mixed shapes.
+struct Pictures
+{
+    QTemporaryDir dir;
+    Pictures()
+    {
+        test::writePicture(dir.path(), QStringLiteral("a.jpg"), {400, 300});
+        test::writePicture(dir.path(), QStringLiteral("b.jpg"), {300, 400}, Qt::darkGreen);
+        test::writePicture(dir.path(), QStringLiteral("c.jpg"), {400, 300}, Qt::darkRed);
+        test::writePicture(dir.path(), QStringLiteral("d.jpg"), {500, 300}, Qt::darkYellow);
+        test::writePicture(dir.path(), QStringLiteral("e.jpg"), {300, 300}, Qt::darkCyan);
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+// Composes a sheet as a person would: size, equal spacing, file-name captions, four
+// pictures, the second erased, the third moved with its caption edited, a title.
+void compose(DocumentProgram& p, const Pictures& pictures)
+{
+    p.choose(QStringLiteral("m21(1)"));
+    p.choose(QStringLiteral("m221(1)"));
+    p.choose(QStringLiteral("scwid11(2)"));
+    p.choose(QStringLiteral("m11(1)"));
+    runLayoutStep(p.program(), pictures.dir.path(), firstFour);
+    QCOMPARE(p.sheet().maxid(), 4);
+    QVERIFY(p.sheet().eraseSlot(2));
+    QVERIFY(p.sheet().moveSlot(3, {6000, 4000}));
+    QVERIFY(p.sheet().setCaptionText(3, QStringLiteral("港の朝")));
+    p.sheet().setTitleText(QStringLiteral("旅の記録"));
+    p.sheet().setTitleShown(true);
+    p.sheet().setCaptionsBackColour(0x0080FFFF);
+}
+
+} // namespace
+
+class TestSheetDocument : public QObject
+{
+    Q_OBJECT
+private slots:
+    void reopenedSheetContinuesAsItWould()
+    {
+        Pictures pictures;
+        QTemporaryDir keepDir;
+        DocumentProgram a;
+        compose(a, pictures);
+        const QImage before = a.rendered();
+        const QString file = a.keep(keepDir.path(), QStringLiteral("tabi"));
+        QVERIFY(QFileInfo(file).isFile());
+        QCOMPARE(a.lastBox(),
+                 QDir::toNativeSeparators(file) + QStringLiteral("  に組写真を保存しました。"));
+        // The next picture in the first program, after the sheet was kept.
+        runLayoutStep(a.program(), pictures.dir.path(), {QStringLiteral("e.jpg")});
+        QVERIFY(a.sheet().slot(5));
+
+        DocumentProgram b;
+        b.open(file);
+        QVERIFY(b.dialogs().boxes.isEmpty());
+        QCOMPARE(b.sheet().maxid(), 4);
+        QVERIFY(!b.sheet().slot(2));
+        QCOMPARE(b.sheet().slot(3)->place.topLeft(), QPointF(6000, 4000));
+        QCOMPARE(b.sheet().caption(3)->text, QStringLiteral("港の朝"));
+        QCOMPARE(b.rendered(), before);
+        QCOMPARE(b.state().kankaku, std::int16_t(1));
+        QCOMPARE(b.form1().menuGroup(QStringLiteral("scwid11")).checkedIndex(), 2);
+        QCOMPARE(b.state().picpath(3), pictures.path(QStringLiteral("c.jpg")));
+        // The reopened sheet lays the next picture as the first program did.
+        runLayoutStep(b.program(), pictures.dir.path(), {QStringLiteral("e.jpg")});
+        QVERIFY(b.sheet().slot(5));
+        QCOMPARE(b.sheet().slot(5)->place, a.sheet().slot(5)->place);
+        QCOMPARE(b.sheet().caption(5)->text, a.sheet().caption(5)->text);
+        QCOMPARE(b.sheet().caption(5)->place, a.sheet().caption(5)->place);
+        QCOMPARE(b.state().maxtop, a.state().maxtop);
+        QCOMPARE(b.rendered(), a.rendered());
+    }
+
+    void missingPicturesKeepTheirPlace()
+    {
+        Pictures pictures;
+        DocumentProgram a;
+        compose(a, pictures);
+        const QString file = a.keep(pictures.dir.path(), QStringLiteral("album"));
+        QVERIFY(QFile::remove(pictures.path(QStringLiteral("a.jpg"))));
+        QVERIFY(QFile::remove(pictures.path(QStringLiteral("c.jpg"))));
+
+        DocumentProgram b;
+        b.open(file);
+        // One message lists every picture that is gone.
+        QCOMPARE(b.dialogs().boxes.size(), 1);
+        const QString text = b.dialogs().boxes.first().text;
+        QVERIFY2(
+            text.contains(QDir::toNativeSeparators(pictures.path(QStringLiteral("a.jpg")))) &&
+                text.contains(QDir::toNativeSeparators(pictures.path(QStringLiteral("c.jpg")))) &&
+                !text.contains(QStringLiteral("d.jpg")),
+            qPrintable(text));
+        QCOMPARE(b.sheet().slot(1)->place, a.sheet().slot(1)->place);
+        QCOMPARE(b.sheet().slot(3)->place, a.sheet().slot(3)->place);
+        QCOMPARE(b.sheet().slot(3)->bitmap.pixelColor(5, 5), QColor(Qt::white));
+        QCOMPARE(b.form2().imagex(3)->isVisible(), true);
+
+        // Kept again, the sheet still names them.
+        const QString again = b.keep(pictures.dir.path(), QStringLiteral("again"));
+        SheetFileError error = SheetFileError::None;
+        const auto kept = readSheetFile(again, &error);
+        QVERIFY2(kept, qPrintable(b.lastBox() + QString::number(int(error))));
+        QCOMPARE(kept->pictures[0].path, pictures.path(QStringLiteral("a.jpg")));
+        QCOMPARE(kept->pictures[2].path, pictures.path(QStringLiteral("c.jpg")));
+    }
+
+    void refusedFileChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not JSON") << QByteArray("BM not a sheet")
+                                  << QStringLiteral("は組写真ファイルではないか、壊れています。");
+        QTest::newRow("truncated") << QByteArray("{\"format\": \"kumishashin-sheet\", \"vers")
+                                   << QStringLiteral("は組写真ファイルではないか、壊れています。");
+        QTest::newRow("future version")
+            << QByteArray("{\"format\": \"kumishashin-sheet\", \"version\": 7}")
+            << QStringLiteral("は新しい版のプログラムで作られた組写真ファイルです。");
+    }
+
+    void refusedFileChangesNothing()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        Pictures pictures;
+        DocumentProgram a;
+        compose(a, pictures);
+        const QImage before = a.rendered();
+        const QString file = pictures.path(QStringLiteral("bad.kumi"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        out.close();
+        a.open(file);
+        QCOMPARE(a.dialogs().boxes.size(), 1);
+        QVERIFY2(a.lastBox().contains(message), qPrintable(a.lastBox()));
+        QCOMPARE(a.rendered(), before);
+        QCOMPARE(a.sheet().maxid(), 4);
+        QCOMPARE(a.state().kankaku, std::int16_t(1));
+        QCOMPARE(a.form1().menuGroup(QStringLiteral("m21")).checkedIndex(), 1);
+    }
+
+    void pngSaveHoldsTheWholeSheet()
+    {
+        Pictures pictures;
+        DocumentProgram a;
+        compose(a, pictures);
+        // Taller than one band of the writer, with a picture low on the sheet.
+        QVERIFY(a.sheet().moveSlot(4, {300, 20000}));
+        a.sheet().setSize({a.sheet().size().width(), 24000});
+        QFile earlier(pictures.path(QStringLiteral("sheet.png")));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+        earlier.close();
+        // Declined once, which keeps the earlier file, then saved over it.
+        a.dialogs().answers = {answerOk, answerCancel};
+        for (int round = 0; round < 2; ++round) {
+            a.dialogs().folders = {pictures.dir.path()};
+            test::NameDialogScript nameDialog;
+            nameDialog.steps = {test::NameDialogScript::typeName(QStringLiteral("sheet"))};
+            a.choose(QStringLiteral("pngsave1"));
+            if (round == 0) {
+                QCOMPARE(a.lastBox(), QStringLiteral("保存を取止めます。"));
+                QVERIFY(earlier.open(QIODevice::ReadOnly));
+                QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+                earlier.close();
+            }
+        }
+        const QStringList questions{
+            QStringLiteral("すでにPNG形式の同じ名前があります。上書きしますか。"),
+            QStringLiteral("すでにPNG形式の同じ名前があります。上書きしますか。")};
+        QStringList asked;
+        for (const test::RecordedBox& box : a.dialogs().boxes)
+            if (box.title == QStringLiteral("確認"))
+                asked << box.text;
+        QCOMPARE(asked, questions);
+        const QImage saved(pictures.path(QStringLiteral("sheet.png")), "PNG");
+        QVERIFY(!saved.isNull());
+        QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), a.rendered());
+        QVERIFY(saved.height() > 1000);
+        QCOMPARE(a.lastBox(), QDir::toNativeSeparators(pictures.path(QStringLiteral("sheet.png"))) +
+                                  QStringLiteral("  に保存が完了しました。"));
+    }
+
+    void failedKeepSaysSoAndLeavesTheEarlierFile()
+    {
+        Pictures pictures;
+        DocumentProgram a;
+        compose(a, pictures);
+        // A folder stands where the file would go.
+        QVERIFY(QDir(pictures.dir.path()).mkdir(QStringLiteral("album.kumi")));
+        a.keep(pictures.dir.path(), QStringLiteral("album"));
+        QVERIFY2(a.lastBox().contains(QStringLiteral("を保存できませんでした。")),
+                 qPrintable(a.lastBox()));
+        QVERIFY(QFileInfo(pictures.path(QStringLiteral("album.kumi"))).isDir());
+    }
+};
+
+QTEST_MAIN(TestSheetDocument)
+#include "tst_sheetdocument.moc"

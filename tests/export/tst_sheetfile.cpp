@@ -1,0 +1,292 @@
+#include "export/sheetfile.h"
+#include "sheet/sheetmodel.h"
+#include "sheet/sheetrenderer.h"
+#include "testutils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kumi;
+
+namespace {
+
+QImage bitmapOf(const QString& path)
+{
+    QImage image(72, 54, QImage::Format_RGB32);
+    image.fill(QColor(qHash(path) % 256, 80, 160));
+    return image;
+}
+
+// A sheet as a person leaves it after some work: five pictures, the second and the last
+// erased, one moved, captions of several kinds (one edited, one hidden, one framed after
+// the frame was switched on), a title in its own font and place, coloured captions and
+// sheet, and a raised caption.
+void compose(SheetModel& sheet, const QString& inside, const QString& outside)
+{
+    sheet.setSize({15360, 13000});
+    sheet.setBackground(0x00C0FFEE);
+    const QStringList paths{inside + QStringLiteral("/a.jpg"),
+                            inside + QStringLiteral("/sub/b.jpg"),
+                            outside + QStringLiteral("/c.jpg"), inside + QStringLiteral("/d.jpg"),
+                            inside + QStringLiteral("/e.jpg")};
+    const QList<int> kinds{1, 2, 3, 5, 1};
+    for (int n = 1; n <= 5; ++n) {
+        if (n == 4)
+            sheet.setTemplateFramed(true);
+        const QRectF place(210.0 + (n - 1) * 2000, 720, 1800, 1350);
+        QVERIFY(sheet.addSlot(n, paths[n - 1], bitmapOf(paths[n - 1]), place));
+        QVERIFY(sheet.addCaption(n, kinds[n - 1], QStringLiteral("見出し %1").arg(n),
+                                 place.topLeft() - QPointF(0, 280)));
+    }
+    sheet.setCaptionsBackColour(0x0000FFFF);
+    QVERIFY(sheet.setCaptionText(3, QStringLiteral("書き直した見出し")));
+    QVERIFY(sheet.setCaptionShown(4, false));
+    QVERIFY(sheet.moveSlot(3, {4000, 5000}));
+    QVERIFY(sheet.moveCaption(3, {4100, 4700}));
+    QVERIFY(sheet.eraseSlot(2));
+    QVERIFY(sheet.eraseSlot(5));
+    sheet.raise({SheetPart::Caption, 1});
+    sheet.setTitleText(QStringLiteral("夏の旅行"));
+    QVERIFY(sheet.setTitleFontPoints(20.25));
+    sheet.moveTitle({6000, 60});
+    sheet.setTitleShown(true);
+}
+
+SheetLayout someLayout()
+{
+    return {QStringLiteral("3600"),   QStringLiteral("2700"), 2, 3, 1, 0, 5, 5, 1, 30720, 2070,
+            {700, 100, 300, 20, -300}};
+}
+
+void compareSheets(const SheetModel& got, const SheetModel& want)
+{
+    QCOMPARE(got.maxid(), want.maxid());
+    QCOMPARE(got.size(), want.size());
+    QCOMPARE(got.background(), want.background());
+    QCOMPARE(got.slotTemplateFramed(), want.slotTemplateFramed());
+    QVERIFY(got.captionTemplate() == want.captionTemplate());
+    for (int n = 1; n <= want.maxid(); ++n) {
+        const SheetSlot& a = got.laidSlots()[size_t(n - 1)];
+        const SheetSlot& b = want.laidSlots()[size_t(n - 1)];
+        QCOMPARE(a.number, b.number);
+        QCOMPARE(a.path, b.path);
+        QCOMPARE(a.erased, b.erased);
+        QCOMPARE(a.caption.has_value(), b.caption.has_value());
+        if (b.erased)
+            continue;
+        QCOMPARE(a.place, b.place);
+        QCOMPARE(a.framed, b.framed);
+        QCOMPARE(a.bitmap, b.bitmap);
+        if (!b.caption)
+            continue;
+        QCOMPARE(a.caption->kind, b.caption->kind);
+        QCOMPARE(a.caption->text, b.caption->text);
+        QCOMPARE(a.caption->place, b.caption->place);
+        QCOMPARE(a.caption->shown, b.caption->shown);
+        QVERIFY(a.caption->look == b.caption->look);
+    }
+    QCOMPARE(got.title().text, want.title().text);
+    QCOMPARE(got.title().place, want.title().place);
+    QCOMPARE(got.title().shown, want.title().shown);
+    QVERIFY(got.title().look == want.title().look);
+    QVERIFY(got.stacking() == want.stacking());
+}
+
+QImage rendered(const SheetModel& sheet)
+{
+    return SheetRenderer(sheet).renderBand(0, 100000);
+}
+
+} // namespace
+
+class TestSheetFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
+    void roundTripGivesTheSameSheet()
+    {
+        QTemporaryDir dir, elsewhere;
+        SheetModel sheet;
+        compose(sheet, dir.path(), elsewhere.path());
+        const QString file = dir.filePath(QStringLiteral("album.kumi"));
+        QVERIFY(writeSheetFile(file, sheet, someLayout()));
+
+        SheetFileError error = SheetFileError::NotSheetFile;
+        const std::optional<KeptSheet> kept = readSheetFile(file, &error);
+        QVERIFY(kept);
+        QCOMPARE(error, SheetFileError::None);
+        QVERIFY(kept->layout == someLayout());
+        SheetModel reopened;
+        // A sheet already on the screen is replaced, numbering and all.
+        reopened.addSlot(9, QStringLiteral("/x.jpg"), bitmapOf(QStringLiteral("x")),
+                         {0, 0, 100, 100});
+        restoreSheet(reopened, *kept, [](const KeptSlot& slot) { return bitmapOf(slot.path); });
+        compareSheets(reopened, sheet);
+        QCOMPARE(rendered(reopened), rendered(sheet));
+        // The next picture continues the numbering.
+        QVERIFY(!reopened.addSlot(5, QStringLiteral("/y.jpg"), {}, {}));
+        QVERIFY(reopened.addSlot(6, QStringLiteral("/y.jpg"), {}, {}));
+    }
+
+    void picturesBelowTheSheetFileAreKeptRelative()
+    {
+        QTemporaryDir dir, elsewhere;
+        SheetModel sheet;
+        compose(sheet, dir.path() + QStringLiteral("/album"), elsewhere.path());
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("album")));
+        const QString file = dir.filePath(QStringLiteral("album/album.kumi"));
+        QVERIFY(writeSheetFile(file, sheet, someLayout()));
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QJsonObject root = QJsonDocument::fromJson(written.readAll()).object();
+        const QJsonArray pictures = root.value(QStringLiteral("slots")).toArray();
+        QCOMPARE(pictures.size(), 5);
+        QCOMPARE(pictures[0].toObject().value(QStringLiteral("path")).toString(),
+                 QStringLiteral("a.jpg"));
+        QCOMPARE(pictures[1].toObject().value(QStringLiteral("path")).toString(),
+                 QStringLiteral("sub/b.jpg"));
+        QCOMPARE(pictures[2].toObject().value(QStringLiteral("path")).toString(),
+                 elsewhere.path() + QStringLiteral("/c.jpg"));
+
+        // The folder moved with its pictures opens at the new place.
+        QVERIFY(QDir().rename(dir.filePath(QStringLiteral("album")),
+                              dir.filePath(QStringLiteral("moved"))));
+        const auto kept = readSheetFile(dir.filePath(QStringLiteral("moved/album.kumi")));
+        QVERIFY(kept);
+        QCOMPARE(kept->pictures[0].path, dir.path() + QStringLiteral("/moved/a.jpg"));
+        QCOMPARE(kept->pictures[2].path, elsewhere.path() + QStringLiteral("/c.jpg"));
+    }
+
+    void missingPicturesAreListedAndKept()
+    {
+        QTemporaryDir dir, elsewhere;
+        SheetModel sheet;
+        compose(sheet, dir.path(), elsewhere.path());
+        // Only d.jpg is still there.
+        test::writePicture(dir.path(), QStringLiteral("d.jpg"), {40, 30});
+        const QString file = dir.filePath(QStringLiteral("album.kumi"));
+        QVERIFY(writeSheetFile(file, sheet, someLayout()));
+        const auto kept = readSheetFile(file);
+        QVERIFY(kept);
+        // Erased slots are not missed.
+        QCOMPARE(
+            missingPictures(*kept),
+            QStringList({QDir::toNativeSeparators(dir.path() + QStringLiteral("/a.jpg")),
+                         QDir::toNativeSeparators(elsewhere.path() + QStringLiteral("/c.jpg"))}));
+
+        SheetModel reopened;
+        restoreSheet(reopened, *kept, [](const KeptSlot&) { return QImage(); });
+        QVERIFY(reopened.slot(1));
+        QCOMPARE(reopened.slot(3)->place, sheet.slot(3)->place);
+        const QString again = dir.filePath(QStringLiteral("again.kumi"));
+        QVERIFY(writeSheetFile(again, reopened, kept->layout));
+        const auto keptAgain = readSheetFile(again);
+        QVERIFY(keptAgain);
+        QCOMPARE(keptAgain->pictures.size(), kept->pictures.size());
+        for (size_t i = 0; i < kept->pictures.size(); ++i)
+            QCOMPARE(keptAgain->pictures[i].path, kept->pictures[i].path);
+    }
+
+    void refusedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("change");
+        QTest::addColumn<int>("error");
+        const int damaged = int(SheetFileError::NotSheetFile);
+        QTest::newRow("truncated") << QByteArray("truncate") << damaged;
+        QTest::newRow("not JSON") << QByteArray("\xFF\xD8\xFF\xE0 JFIF") << damaged;
+        QTest::newRow("empty") << QByteArray("") << damaged;
+        QTest::newRow("JSON of another kind") << QByteArray("{\"name\": \"x\"}") << damaged;
+        QTest::newRow("a JSON list") << QByteArray("[1, 2]") << damaged;
+        QTest::newRow("future version")
+            << QByteArray("version 2") << int(SheetFileError::NewerVersion);
+        QTest::newRow("version as text") << QByteArray("version text") << damaged;
+        QTest::newRow("numbers out of order") << QByteArray("number 7") << damaged;
+        QTest::newRow("place as text") << QByteArray("left text") << damaged;
+        QTest::newRow("place out of range") << QByteArray("left 1e300") << damaged;
+        QTest::newRow("colour out of range") << QByteArray("background -1") << damaged;
+        QTest::newRow("stacking an erased slot") << QByteArray("stack erased") << damaged;
+        QTest::newRow("settings cut short") << QByteArray("settings short") << damaged;
+    }
+
+    void refusedFiles()
+    {
+        QFETCH(QByteArray, change);
+        QFETCH(int, error);
+        QTemporaryDir dir, elsewhere;
+        SheetModel sheet;
+        compose(sheet, dir.path(), elsewhere.path());
+        const QByteArray good = sheetFileText(sheet, someLayout(), dir.path());
+        QByteArray text = change;
+        QJsonObject root = QJsonDocument::fromJson(good).object();
+        QJsonArray pictures = root.value(QStringLiteral("slots")).toArray();
+        QJsonObject first = pictures[0].toObject();
+        QJsonObject sheetPart = root.value(QStringLiteral("sheet")).toObject();
+        QJsonObject layout = root.value(QStringLiteral("layout")).toObject();
+        const auto with = [&] {
+            pictures[0] = first;
+            root.insert(QStringLiteral("slots"), pictures);
+            root.insert(QStringLiteral("sheet"), sheetPart);
+            root.insert(QStringLiteral("layout"), layout);
+            return QJsonDocument(root).toJson();
+        };
+        if (change == "truncate") {
+            text = good.left(good.size() / 2);
+        } else if (change == "version 2") {
+            root.insert(QStringLiteral("version"), 2);
+            text = with();
+        } else if (change == "version text") {
+            root.insert(QStringLiteral("version"), QStringLiteral("1"));
+            text = with();
+        } else if (change == "number 7") {
+            first.insert(QStringLiteral("number"), 7);
+            text = with();
+        } else if (change == "left text") {
+            first.insert(QStringLiteral("left"), QStringLiteral("210"));
+            text = with();
+        } else if (change == "left 1e300") {
+            first.insert(QStringLiteral("left"), 1e300);
+            text = with();
+        } else if (change == "background -1") {
+            sheetPart.insert(QStringLiteral("background"), -1);
+            text = with();
+        } else if (change == "stack erased") {
+            QJsonArray stacking = root.value(QStringLiteral("stacking")).toArray();
+            stacking.append(QJsonObject{{QStringLiteral("part"), QStringLiteral("slot")},
+                                        {QStringLiteral("number"), 2}});
+            root.insert(QStringLiteral("stacking"), stacking);
+            text = with();
+        } else if (change == "settings short") {
+            layout.insert(QStringLiteral("settings"), QJsonArray{1, 2, 3});
+            text = with();
+        }
+        QVERIFY(parseSheetFile(good, dir.path()));
+        SheetFileError why = SheetFileError::None;
+        QVERIFY(!parseSheetFile(text, dir.path(), &why));
+        QCOMPARE(int(why), error);
+    }
+
+    void unreadableAndUnwritableFiles()
+    {
+        QTemporaryDir dir;
+        SheetModel sheet;
+        compose(sheet, dir.path(), dir.path());
+        SheetFileError why = SheetFileError::None;
+        QVERIFY(!readSheetFile(dir.filePath(QStringLiteral("none.kumi")), &why));
+        QCOMPARE(why, SheetFileError::Unreadable);
+        // A folder that does not exist, and a folder in the place of the file.
+        QVERIFY(!writeSheetFile(dir.filePath(QStringLiteral("none/a.kumi")), sheet, someLayout()));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("b.kumi")));
+        QVERIFY(!writeSheetFile(dir.filePath(QStringLiteral("b.kumi")), sheet, someLayout()));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("b.kumi"))).isDir());
+    }
+};
+
+QTEST_MAIN(TestSheetFile)
+#include "tst_sheetfile.moc"

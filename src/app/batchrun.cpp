@@ -43,7 +43,7 @@ public:
         printError(text);
         return answerOk;
     }
-    QString chooseFolder(const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
     QString chooseOpenFile(const QString&, const QString&) override { return {}; }
 };
 

@@ -4,8 +4,6 @@
 #include "export/savenames.h"
 #include "export/sheetsave.h"
 
-#include <QFileInfo>
-
 namespace kumi {
 
 std::optional<QString> askSaveTarget(Program& program, const QString& extension,
@@ -20,14 +18,8 @@ std::optional<QString> askSaveTarget(Program& program, const QString& extension,
     const SharedState& state = program.state();
     // The name dialog adds ".bmp" to the typed name.
     const QString path = savePath(state.savefolder, state.fname.chopped(4) + extension);
+    // The name dialog has asked already about every file of the name, listed or not.
     program.unload(8);
-    if (QFileInfo::exists(path) &&
-        program.dialogs().messageBox(question, MessageButtons::OkCancel, QStringLiteral("確認")) !=
-            answerOk) {
-        program.dialogs().messageBox(QStringLiteral("保存を取止めます。"), MessageButtons::Ok,
-                                     QStringLiteral("メッセージ"));
-        return std::nullopt;
-    }
     return path;
 }
 

@@ -10,6 +10,7 @@
 #include "sheet/form2.h"
 #include "sheet/form4.h"
 #include "sheet/form6.h"
+#include "sheet/sheetmodel.h"
 #include "testutils.h"
 #include "toolkit/geometry.h"
 #include "toolkit/imagebox.h"
@@ -23,6 +24,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QInputMethodEvent>
@@ -167,14 +169,14 @@ QList<Row> table()
         QVERIFY(f.dialogs().folderTitles.first().contains(QStringLiteral("保存")));
         QCOMPARE(f.state().browsemode, std::int16_t(2));
     });
-    {
+    // The saves that ask for a folder and a name, each proven by the file it writes.
+    const auto saveItem = [&f1Item](const QString& item, const QString& written) {
         auto namer = std::make_shared<std::unique_ptr<WhenShown>>();
         f1Item(
-            QStringLiteral("albumsave1"),
-            [namer](Fixture& f) {
+            item,
+            [namer, written](Fixture& f) {
                 QVERIFY((*namer)->ran);
-                QVERIFY(
-                    QFileInfo(QDir(f.dir.path()).filePath(QStringLiteral("kumi.bmp"))).isFile());
+                QVERIFY(QFileInfo(QDir(f.dir.path()).filePath(written)).isFile());
             },
             [namer](Fixture& f) {
                 f.dialogs().folders << f.dir.path();
@@ -184,6 +186,53 @@ QList<Row> table()
                     typeInto(dialog.text1(), QStringLiteral("kumi"));
                     clickOn(dialog.command1());
                 });
+            });
+    };
+    saveItem(QStringLiteral("albumsave1"), QStringLiteral("kumi.bmp"));
+    saveItem(QStringLiteral("pngsave1"), QStringLiteral("kumi.png"));
+    saveItem(QStringLiteral("docsave1"), QStringLiteral("kumi.kumi"));
+    saveItem(QStringLiteral("pdfsave1"), QStringLiteral("kumi.pdf"));
+    f1Item(
+        QStringLiteral("docopen1"),
+        [](Fixture& f) {
+            // The kept sheet, with its first picture moved, has taken the place of the one laid.
+            const SheetSlot* first = f.program().sheet().slot(1);
+            QVERIFY(first);
+            QCOMPARE(first->place.topLeft(), QPointF(3000, 5010));
+        },
+        [](Fixture& f) {
+            // Another program keeps its sheet, its first picture moved.
+            Fixture other;
+            QVERIFY(other.program().sheet().moveSlot(1, {3000, 5010}));
+            other.dialogs().folders << f.dir.path();
+            WhenShown namer(QStringLiteral("Form8"), [](QWidget& w) {
+                auto& dialog = static_cast<Form8&>(w);
+                typeInto(dialog.text1(), QStringLiteral("kept"));
+                clickOn(dialog.command1());
+            });
+            QVERIFY(chooseMenuItem(other.form1(), QStringLiteral("docsave1")));
+            QVERIFY(namer.ran);
+            const QString kept = QDir(f.dir.path()).filePath(QStringLiteral("kept.kumi"));
+            QVERIFY(QFileInfo(kept).isFile());
+            f.dialogs().openFiles << kept;
+        });
+    {
+        auto previewed = std::make_shared<bool>(false);
+        f1Item(
+            QStringLiteral("print1"), [previewed](Fixture&) { QVERIFY(*previewed); },
+            [previewed](Fixture& f) {
+                // The print preview: seen, then closed.
+                auto* poll = new QTimer(&f.form1());
+                poll->setInterval(20);
+                QObject::connect(poll, &QTimer::timeout, poll, [poll, previewed] {
+                    if (auto* preview = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                        preview && preview->inherits("QPrintPreviewDialog")) {
+                        *previewed = true;
+                        poll->stop();
+                        preview->reject();
+                    }
+                });
+                poll->start();
             });
     }
     f1Item(QStringLiteral("clip11(0)"), [](Fixture& f) {
@@ -581,7 +630,7 @@ void TestEveryControl::everyMenuItemAndButtonIsInTheTable()
         inTable << rowName(row);
     // The modal dialogs' buttons are pressed inside the rows that open the dialogs.
     inTable << QStringLiteral("Form6.Command1")  // in Form1.al11(2)
-            << QStringLiteral("Form8.Command1"); // in Form1.albumsave1
+            << QStringLiteral("Form8.Command1"); // in Form1.albumsave1 and the other saves
     Fixture f;
     f.program().form6();
     f.program().form8();

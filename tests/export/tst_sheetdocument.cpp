@@ -205,15 +205,18 @@ private slots:
         QVERIFY(earlier.open(QIODevice::WriteOnly));
         earlier.write("earlier");
         earlier.close();
-        // Declined once, which keeps the earlier file, then saved over it.
+        // Declined once, which brings the name dialog again, closed there, and keeps the
+        // earlier file; then saved over it.
         a.dialogs().answers = {answerOk, answerCancel};
         for (int round = 0; round < 2; ++round) {
             a.dialogs().folders = {pictures.dir.path()};
             test::NameDialogScript nameDialog;
             nameDialog.steps = {test::NameDialogScript::typeName(QStringLiteral("sheet"))};
+            if (round == 0)
+                nameDialog.steps << test::NameDialogScript::closeDialog();
             a.choose(QStringLiteral("pngsave1"));
             if (round == 0) {
-                QCOMPARE(a.lastBox(), QStringLiteral("保存を取止めます。"));
+                QCOMPARE(nameDialog.opened.size(), 2);
                 QVERIFY(earlier.open(QIODevice::ReadOnly));
                 QCOMPARE(earlier.readAll(), QByteArray("earlier"));
                 earlier.close();

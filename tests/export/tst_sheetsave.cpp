@@ -627,7 +627,8 @@ void TestSheetSave::aFullVolumeKeepsTheEarlierFile()
     QFETCH(QString, item);
     QFETCH(QString, earlierName);
     QFETCH(int, room);
-    const auto volume = test::MountedVolume::smallTmpfs(2 * 1024 * 1024);
+    // Room for the whole sheet of the screen as a BMP, its JPEG and what fills the rest.
+    const auto volume = test::MountedVolume::smallTmpfs(4 * 1024 * 1024);
     if (!volume->mounted())
         QSKIP(qPrintable(volume->skipReason()));
     SavingProgram p;

@@ -129,17 +129,4 @@ bool fitsJpeg(QSize pixels)
     return pixels.width() <= jpegMaxSide && pixels.height() <= jpegMaxSide;
 }
 
-QSize clientCaptureSize(double outerWidth, double outerHeight, TwipsScale scale)
-{
-    const double width = outerWidth / scale.twipsPerPixelX - 7;
-    const double height = outerHeight / scale.twipsPerPixelY - 30;
-    return {static_cast<int>(roundHalfEven(std::max(0.0, width))),
-            static_cast<int>(roundHalfEven(std::max(0.0, height)))};
-}
-
-bool capturesWholeSheet(double screenWidth, double outerWidth)
-{
-    return !(screenWidth > outerWidth);
-}
-
 } // namespace kumi

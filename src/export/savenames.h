@@ -63,13 +63,4 @@ std::optional<unsigned char> qualityByte(int percent);
 constexpr int jpegMaxSide = 65500;
 bool fitsJpeg(QSize pixels);
 
-// The capture of a sheet window narrower than the screen: its client area,
-// (outer width / twips per pixel - 7) x (outer height / twips per pixel - 30) pixels,
-// each rounded to the nearest whole pixel. Sizes in twips.
-QSize clientCaptureSize(double outerWidth, double outerHeight, TwipsScale scale);
-
-// Whether the capture takes the whole sheet (the window is at least as wide as the
-// screen) instead of the window's client area. Widths in twips.
-bool capturesWholeSheet(double screenWidth, double outerWidth);
-
 } // namespace kumi

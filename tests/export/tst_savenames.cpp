@@ -24,8 +24,6 @@ private slots:
     void pathsOfASave();
     void compressionTextAndQuality_data();
     void compressionTextAndQuality();
-    void captureSizeOfAWindow_data();
-    void captureSizeOfAWindow();
     void jpegSideLimit();
 };
 
@@ -209,27 +207,6 @@ void TestSaveNames::compressionTextAndQuality()
     QCOMPARE(got, percent);
     const std::optional<unsigned char> byte = qualityByte(got);
     QCOMPARE(byte ? int(*byte) : -1, quality);
-}
-
-void TestSaveNames::captureSizeOfAWindow_data()
-{
-    QTest::addColumn<double>("outerWidth");
-    QTest::addColumn<double>("screenWidth");
-    QTest::addColumn<QSize>("clientPixels");
-    QTest::addColumn<bool>("wholeSheet");
-    QTest::newRow("sheet window as designed") << 9900.0 << 15360.0 << QSize(653, 504) << false;
-    QTest::newRow("as wide as the screen") << 15360.0 << 15360.0 << QSize(1017, 504) << true;
-    QTest::newRow("half pixel to even") << 9907.5 << 15360.0 << QSize(654, 504) << false;
-}
-
-void TestSaveNames::captureSizeOfAWindow()
-{
-    QFETCH(double, outerWidth);
-    QFETCH(double, screenWidth);
-    QFETCH(QSize, clientPixels);
-    QFETCH(bool, wholeSheet);
-    QCOMPARE(clientCaptureSize(outerWidth, 8010, TwipsScale{}), clientPixels);
-    QCOMPARE(capturesWholeSheet(screenWidth, outerWidth), wholeSheet);
 }
 
 void TestSaveNames::jpegSideLimit()

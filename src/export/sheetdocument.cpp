@@ -145,9 +145,10 @@ bool openSheet(Program& program, const QString& path)
     applyLayout(program, kept->layout);
     QStringList unreadable;
     const TwipsScale scale = screenScale();
+    const double deviceRatio = f2.devicePixelRatioF();
     restoreSheet(program.sheet(), *kept, [&](const KeptSlot& slot) {
         const QSize pixels = slotPixels(slot.place.width(), slot.place.height(), scale);
-        if (std::optional<QImage> picture = loadPicture(slot.path, pixels))
+        if (std::optional<QImage> picture = loadPictureForScreen(slot.path, pixels, deviceRatio))
             return *picture;
         unreadable.append(QDir::toNativeSeparators(slot.path));
         return emptyFrame(pixels);

@@ -80,7 +80,8 @@ std::optional<bool> previewConfirms(Program& program, const QString& path, doubl
     f1.show();
     ImageBox* preview = f1.imagex(0);
     const QSizeF size = previewFit(ratio);
-    const auto picture = loadPicture(path, pixelSize(size.width(), size.height()));
+    const auto picture = loadPictureForScreen(path, pixelSize(size.width(), size.height()),
+                                              preview->devicePixelRatioF());
     if (!picture)
         return std::nullopt;
     resizeTwips(preview, size.width(), size.height());
@@ -268,7 +269,13 @@ void runLayoutStep(Program& program, const QString& folder, const QStringList& f
     QStringList paths;
     for (const QString& fileName : fileNames)
         paths << joinFolderAndName(state.fname, fileName);
-    const SlotSizing sizing{state.kankaku, setSize->width, setSize->height, screenScale()};
+    // Slot bitmaps are made at the device pixels of the sheet window's screen (the operation
+    // window's while the sheet window is not loaded), so they stay sharp where a pixel has
+    // more than one.
+    const QWidget* sheetWindow = program.loadedForm(2);
+    const double deviceRatio = (sheetWindow ? sheetWindow : &f1)->devicePixelRatioF();
+    const SlotSizing sizing{state.kankaku, setSize->width, setSize->height, screenScale(),
+                            deviceRatio};
 
     LayoutRun run(program, f1, int(fileNames.size()));
     SlotPreparer preparer(paths, sizing, workers);
@@ -302,7 +309,8 @@ void runLayoutStep(Program& program, const QString& folder, const QStringList& f
         // The width rule may have been changed from the menu while the layout ran.
         const double width = slotWidth(state.kankaku, setSize->width, setSize->height, ratio);
         if (width != prepared.width)
-            prepared.bitmap = loadPicture(path, pixelSize(width, setSize->height));
+            prepared.bitmap = loadPictureForScreen(path, pixelSize(width, setSize->height),
+                                                   sizing.devicePixelRatio);
         letPendingEventsRun(2);
         if (run.stopped())
             break;

@@ -36,7 +36,7 @@ PreparedSlot prepareSlot(const QString& path, const SlotSizing& sizing)
     slot.width = slotWidth(sizing.kankaku, sizing.width, sizing.height, ratio);
     const QSize pixels = slotPixels(slot.width, sizing.height, sizing.scale);
     if (fitsPictureBudget(pixels))
-        slot.bitmap = loadPictureData(*bytes, pixels);
+        slot.bitmap = loadPictureForScreen(*bytes, pixels, sizing.devicePixelRatio);
     return slot;
 }
 

@@ -14,13 +14,14 @@
 namespace kumi {
 
 // How the slots of one layout are sized: the size boxes' width and height in twips, the
-// width rule (kankaku) and the screen's twips per pixel.
+// width rule (kankaku), the screen's twips per pixel and its device pixels per pixel.
 struct SlotSizing
 {
     int kankaku = 0;
     double width = 0;
     double height = 0;
     TwipsScale scale;
+    double devicePixelRatio = 1;
 };
 
 // One file made ready for its slot.
@@ -35,7 +36,8 @@ struct PreparedSlot
 QSize slotPixels(double width, double height, const TwipsScale& scale);
 
 // Reads one file for its slot: its own size, its slot width and its bitmap decoded straight
-// at the slot's size, on any thread. A slot whose bitmap would pass the picture budget (a
+// at the slot's size, on any thread; on a screen of more device pixels than pixels at its
+// device pixels (loadPictureForScreen). A slot whose bitmap would pass the picture budget (a
 // picture of absurd proportions) gets none, as a file that cannot be decoded.
 PreparedSlot prepareSlot(const QString& path, const SlotSizing& sizing);
 

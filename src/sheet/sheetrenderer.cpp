@@ -2,6 +2,7 @@
 
 #include "sheet/sheetmodel.h"
 #include "toolkit/colors.h"
+#include "toolkit/pixelframe.h"
 
 #include <QPainter>
 
@@ -34,11 +35,8 @@ void SheetRenderer::drawSlot(QPainter& painter, const SheetSlot& slot) const
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(place.adjusted(border, border, -border, -border), slot.bitmap);
     }
-    if (border) {
-        painter.setPen(QPen(Qt::black, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(place.adjusted(0, 0, -1, -1));
-    }
+    if (border)
+        drawPixelFrame(painter, place, Qt::black);
 }
 
 void SheetRenderer::drawCaption(QPainter& painter, const SheetCaption& caption) const
@@ -51,10 +49,7 @@ void SheetRenderer::drawCaption(QPainter& painter, const SheetCaption& caption) 
     QRect inside = place;
     if (look.framed) {
         // A single plain line in the writing colour, inside the caption's edge.
-        painter.fillRect(QRect(place.left(), place.top(), place.width(), 1), writing);
-        painter.fillRect(QRect(place.left(), place.bottom(), place.width(), 1), writing);
-        painter.fillRect(QRect(place.left(), place.top(), 1, place.height()), writing);
-        painter.fillRect(QRect(place.right(), place.top(), 1, place.height()), writing);
+        drawPixelFrame(painter, place, writing);
         inside.adjust(1, 1, -1, -1);
     }
     if (caption.text.isEmpty())

@@ -1,6 +1,7 @@
 #include "toolkit/imagebox.h"
 
 #include "toolkit/geometry.h"
+#include "toolkit/pixelframe.h"
 #include "toolkit/screen.h"
 
 #include <QMouseEvent>
@@ -41,8 +42,9 @@ void ImageBox::takeOwnSize()
         return;
     const TwipsScale scale = screenScale();
     const int border = m_borderStyle ? 2 : 0;
-    resizeTwips(this, scale.toTwipsX(m_picture.width() + border),
-                scale.toTwipsY(m_picture.height() + border));
+    // A picture made at device pixels is drawn at its size in pixels.
+    const QSizeF own = m_picture.deviceIndependentSize();
+    resizeTwips(this, scale.toTwipsX(own.width() + border), scale.toTwipsY(own.height() + border));
 }
 
 ImageBox* ImageBox::cloneControl(QWidget* parent) const
@@ -67,10 +69,8 @@ void ImageBox::paintEvent(QPaintEvent*)
         else
             painter.drawImage(inner.topLeft(), m_picture);
     }
-    if (border) {
-        painter.setPen(QPen(Qt::black, 1));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    if (border)
+        drawPixelFrame(painter, rect(), Qt::black);
 }
 
 void ImageBox::mousePressEvent(QMouseEvent* event)

@@ -233,6 +233,35 @@ std::optional<QByteArray> readPictureFile(const QString& path)
     return readRegularFile(path, maxPictureFileBytes);
 }
 
+QSize devicePixels(QSize logical, double ratio)
+{
+    const double by = ratio > 0 ? ratio : 1;
+    const auto scaled = [by](int side) {
+        constexpr double maxSide = std::numeric_limits<int>::max();
+        return side > 0 ? int(std::clamp(std::round(side * by), 1.0, maxSide)) : side;
+    };
+    return {scaled(logical.width()), scaled(logical.height())};
+}
+
+std::optional<QImage> loadPictureForScreen(const QByteArray& bytes, QSize target, double ratio)
+{
+    const QSize device = devicePixels(target, ratio);
+    if (!isTarget(target) || !(ratio > 0) || device == target || !fitsPictureBudget(device))
+        return decode(bytes, target);
+    auto image = decode(bytes, device);
+    if (image)
+        image->setDevicePixelRatio(ratio);
+    return image;
+}
+
+std::optional<QImage> loadPictureForScreen(const QString& path, QSize target, double ratio)
+{
+    const auto bytes = readPictureFile(path);
+    if (!bytes)
+        return std::nullopt;
+    return loadPictureForScreen(*bytes, target, ratio);
+}
+
 QSize himetricFromPixels(QSize pixels)
 {
     // Beyond this a side in hundredths of a millimetre no longer fits an int.

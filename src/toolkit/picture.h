@@ -48,6 +48,21 @@ std::optional<QImage> loadPicture(const QString& path, QSize target = {});
 // The same for bytes already in memory (the clipboard, tests, fuzzing).
 std::optional<QImage> loadPictureData(const QByteArray& bytes, QSize target = {});
 
+// Pictures drawn on a screen of `ratio` device pixels per logical pixel (devicePixelRatio)
+// are made at device pixels, so that they stay as sharp as at a ratio of 1.
+
+// `logical` pixels at `ratio`, rounded; a side of a pixel or more stays at least one, an
+// empty side stays as it is.
+QSize devicePixels(QSize logical, double ratio);
+
+// Decodes a picture to be drawn at `target` logical pixels on such a screen: at
+// devicePixels(target, ratio), marked with that ratio (QImage::devicePixelRatio) so that a
+// painter places it at `target`. A picture whose device pixels would pass the budget comes at
+// `target` itself, as on a screen of ratio 1. At ratio 1, or without a target (the own size),
+// the same as loadPictureData.
+std::optional<QImage> loadPictureForScreen(const QByteArray& bytes, QSize target, double ratio);
+std::optional<QImage> loadPictureForScreen(const QString& path, QSize target, double ratio);
+
 // Own size of a raster picture in hundredths of a millimetre, taken at 96 pixels per inch.
 QSize himetricFromPixels(QSize pixels);
 

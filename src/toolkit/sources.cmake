@@ -6,6 +6,7 @@ list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/jpegmarkers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/regularfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/colors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pixelframe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/translations.cpp
 )
 list(APPEND KUMI_UI_SOURCES

@@ -179,8 +179,11 @@ bool Form3::fitpicture(int number)
 
 QSize Form3::decodePixels(QSize box) const
 {
+    // In the screen's device pixels, so that the picture stays sharp where a pixel has more
+    // than one.
+    const double ratio = devicePixelRatioF();
     const QSize inner = box - QSize(2, 2) * (m_image1->borderStyle() ? 1 : 0);
-    return decodeSize(inner, screenPixels());
+    return decodeSize(devicePixels(inner, ratio), devicePixels(screenPixels(), ratio));
 }
 
 QSize Form3::shownPixels() const
@@ -206,9 +209,11 @@ bool Form3::loadFile(const QString& path, const PictureDecoder& decode)
 {
     const bool whole = !m_image1->stretch();
     const QSize target = whole ? QSize() : shownPixels();
-    const auto picture = decode ? decode(path, target) : loadPicture(path, target);
+    auto picture = decode ? decode(path, target) : loadPicture(path, target);
     if (!picture)
         return false;
+    if (!whole)
+        picture->setDevicePixelRatio(devicePixelRatioF());
     m_image1->setPicture(*picture);
     m_shownPath = path;
     m_decodedWhole = whole;
@@ -306,8 +311,10 @@ void Form3::showPicture()
         const QSize wanted = shownPixels();
         const QSize decoded = m_image1->picture().size();
         if (wanted.width() > decoded.width() || wanted.height() > decoded.height()) {
-            if (const auto sharper = loadPicture(m_shownPath, wanted))
+            if (auto sharper = loadPicture(m_shownPath, wanted)) {
+                sharper->setDevicePixelRatio(devicePixelRatioF());
                 m_image1->setPicture(*sharper);
+            }
         }
     }
     m_image1->show();

@@ -87,6 +87,8 @@ private slots:
     void readsOnlyRegularFiles();
     void decodeTargetsAreBudgeted_data();
     void decodeTargetsAreBudgeted();
+    void screenPicturesComeAtDevicePixels_data();
+    void screenPicturesComeAtDevicePixels();
     void jpegDecompressionBombsAreRefused_data();
     void jpegDecompressionBombsAreRefused();
     void runLengthGapsAreBackground_data();
@@ -403,6 +405,38 @@ void TestPicture::decodeTargetsAreBudgeted()
     const QByteArray gif = test::thinGif(2000);
     QVERIFY(loadPictureData(gif, QSize(200, 1)));
     QVERIFY(!loadPictureData(gif, QSize(480'000, 240)));
+}
+
+void TestPicture::screenPicturesComeAtDevicePixels_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QSize>("target");
+    QTest::addColumn<QSize>("decoded");
+    QTest::addColumn<double>("decodedRatio");
+    QTest::newRow("a slot at one device pixel a pixel")
+        << 1.0 << QSize(320, 240) << QSize(320, 240) << 1.0;
+    QTest::newRow("a slot at two") << 2.0 << QSize(320, 240) << QSize(640, 480) << 2.0;
+    QTest::newRow("a slot at one and a half") << 1.5 << QSize(321, 241) << QSize(482, 362) << 1.5;
+    QTest::newRow("own size at two: no target, nothing grows")
+        << 2.0 << QSize() << QSize(800, 600) << 1.0;
+    // At two device pixels a pixel this slot would pass the budget: it is made as at one.
+    QTest::newRow("a slot within the budget only at its own pixels")
+        << 2.0 << QSize(4096, 2049) << QSize(4096, 2049) << 1.0;
+}
+
+void TestPicture::screenPicturesComeAtDevicePixels()
+{
+    QFETCH(double, ratio);
+    QFETCH(QSize, target);
+    QFETCH(QSize, decoded);
+    QFETCH(double, decodedRatio);
+    const QByteArray png = encode(gradient(QSize(800, 600)), "png");
+    const auto image = loadPictureForScreen(png, target, ratio);
+    QVERIFY(image);
+    QCOMPARE(image->size(), decoded);
+    QCOMPARE(image->devicePixelRatio(), decodedRatio);
+    if (!target.isEmpty() && decodedRatio == ratio)
+        QCOMPARE(image->deviceIndependentSize(), QSizeF(decoded) / ratio);
 }
 
 void TestPicture::jpegDecompressionBombsAreRefused_data()

@@ -2,23 +2,14 @@
 // our checks in front, run-length BMPs and metafiles through our own decoders): the own size
 // and decodes at a slot's size and at the viewer's.
 
-#include <QByteArray>
-
 #include "fuzzapplication.h"
 #include "toolkit/picture.h"
 
 #include <cstdint>
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    kumi::fuzz::startApplication(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QByteArray bytes = kumi::fuzz::inputBytes(data, size);
     kumi::readPictureHeaderData(bytes);
     kumi::loadPictureData(bytes, QSize(320, 240));
     kumi::loadPictureData(bytes, QSize(1024, 768));

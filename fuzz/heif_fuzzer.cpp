@@ -1,0 +1,23 @@
+// Feeds arbitrary bytes to the HEIC/HEIF reader: the format test, the own size and decodes at
+// the sizes the program draws, under the budget the picture loader gives it: a slot (320 x
+// 240) and the viewer (1024 x 768), each at one and at two device pixels a pixel.
+// libFuzzer reports an input that takes more than a second (scripts/fuzz-heif asks it to).
+
+#include "fuzzapplication.h"
+#include "toolkit/heifpicture.h"
+#include "toolkit/picture.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = kumi::fuzz::inputBytes(data, size);
+    if (!kumi::looksLikeHeif(bytes))
+        return 0;
+    kumi::heifSize(bytes);
+    constexpr qint64 maxPixels = kumi::maxPictureBytes / 4;
+    for (const QSize target :
+         {QSize(320, 240), QSize(640, 480), QSize(1024, 768), QSize(2048, 1536)})
+        kumi::decodeHeif(bytes, target, maxPixels);
+    return 0;
+}

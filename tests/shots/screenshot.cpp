@@ -1,7 +1,12 @@
 // Takes the screenshots a person looks at, on a real X server (run by scripts/screenshots
 // under Xvfb): the screen is grabbed as the user would see it, not a widget rendered.
 //   kumi_screenshot sheet <out.png>         a sheet composed of the test photos
+//   kumi_screenshot chart <out.png>         a sheet of a test chart with fine detail
 //   kumi_screenshot folderdialog <out.png>  the folder dialog, in Japanese
+//   kumi_screenshot side <scale1.png> <scale2.png> <out.png>
+//                                           the top left quarters of two screenshots, taken
+//                                           at a display scale of 1 and of 2, side by side at
+//                                           the device pixels of scale 2
 #include "app/form1.h"
 #include "layout/layoutstep.h"
 #include "sheet/form2.h"
@@ -14,6 +19,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -29,13 +35,31 @@ bool grabScreen(const QString& out)
     return QGuiApplication::primaryScreen()->grabWindow(0).save(out);
 }
 
+// Lays the files `names` of `folder` at `width` x `height` twips, captioned, shows the sheet
+// over the whole screen and grabs it.
+int showSheet(Program& program, const QString& folder, const QStringList& names,
+              const QString& width, const QString& height, const QString& out)
+{
+    Form1& form1 = program.form1();
+    form1.textBox(QStringLiteral("Text1"))->setText(width);
+    form1.textBox(QStringLiteral("Text2"))->setText(height);
+    program.state().labelno = 1;
+    runLayoutStep(program, folder, names);
+    Form2& form2 = program.form2();
+    // Xvfb has no window manager to maximize it: the sheet fills the screen.
+    form2.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    form2.show();
+    if (!QTest::qWaitForWindowExposed(&form2))
+        return 1;
+    return grabScreen(out) ? 0 : 1;
+}
+
 int sheet(const QString& out)
 {
     QTemporaryDir dir;
     auto started = test::startProgramWithDefaults(dir.path());
     if (!started->started)
         return 1;
-    Program& program = *started->program;
     const QStringList photos = {"photo.png",
                                 "photo.webp",
                                 "photo.heic",
@@ -50,18 +74,49 @@ int sheet(const QString& out)
         QFile::copy(test::testData(QStringLiteral("pictures/") + photo), dir.filePath(name));
         names << name;
     }
-    Form1& form1 = program.form1();
-    form1.textBox(QStringLiteral("Text1"))->setText(QStringLiteral("2700"));
-    form1.textBox(QStringLiteral("Text2"))->setText(QStringLiteral("1800"));
-    program.state().labelno = 1;
-    runLayoutStep(program, dir.path(), names);
-    Form2& form2 = program.form2();
-    // Xvfb has no window manager to maximize it: the sheet fills the screen.
-    form2.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    form2.show();
-    if (!QTest::qWaitForWindowExposed(&form2))
+    return showSheet(*started->program, dir.path(), names, QStringLiteral("2700"),
+                     QStringLiteral("1800"), out);
+}
+
+// A test chart of 1200 x 800 pixels: lines one, two and three pixels apart across and down,
+// circles and writing from large to small, so that the sheet shows how fine a detail it keeps.
+QImage chart()
+{
+    QImage picture(1200, 800, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setPen(QPen(Qt::black, 1));
+    for (int gap = 1; gap <= 3; ++gap) {
+        const int left = 40 + (gap - 1) * 180;
+        for (int x = 0; x < 150; x += 2 * gap)
+            painter.fillRect(left + x, 40, gap, 150, Qt::black);
+        for (int y = 0; y < 150; y += 2 * gap)
+            painter.fillRect(left, 230 + y, 150, gap, Qt::black);
+    }
+    for (int r = 10; r < 180; r += 6)
+        painter.drawEllipse(QPoint(820, 210), r, r);
+    QFont font = painter.font();
+    int y = 440;
+    for (int pixels : {48, 32, 24, 16, 12, 8}) {
+        font.setPixelSize(pixels);
+        painter.setFont(font);
+        painter.drawText(40, y, QStringLiteral("組写真 細部の見本 Fine detail 0123456789"));
+        y += pixels + 20;
+    }
+    painter.end();
+    return picture;
+}
+
+int chartSheet(const QString& out)
+{
+    QTemporaryDir dir;
+    auto started = test::startProgramWithDefaults(dir.path());
+    if (!started->started)
         return 1;
-    return grabScreen(out) ? 0 : 1;
+    if (!chart().save(dir.filePath(QStringLiteral("chart.png"))))
+        return 1;
+    return showSheet(*started->program, dir.path(), {QStringLiteral("chart.png")},
+                     QStringLiteral("5400"), QStringLiteral("3600"), out);
 }
 
 int folderDialog(const QString& out)
@@ -87,6 +142,25 @@ int folderDialog(const QString& out)
     return saved ? 0 : 1;
 }
 
+// The quarter of each screen at the top left, the scale 1 one enlarged pixel by pixel, so
+// that the same part of the sheet stands at the same size on either side.
+int sideBySide(const QString& scaleOne, const QString& scaleTwo, const QString& out)
+{
+    const QImage one(scaleOne);
+    const QImage two(scaleTwo);
+    if (one.isNull() || two.isNull() || two.size() != one.size() * 2)
+        return 1;
+    const QSize quarter = one.size() / 2;
+    QImage pair(quarter.width() * 4 + 8, quarter.height() * 2, QImage::Format_RGB32);
+    pair.fill(Qt::white);
+    QPainter painter(&pair);
+    painter.drawImage(QRect(QPoint(0, 0), quarter * 2), one.copy(QRect(QPoint(0, 0), quarter)));
+    painter.drawImage(QPoint(quarter.width() * 2 + 8, 0),
+                      two.copy(QRect(QPoint(0, 0), quarter * 2)));
+    painter.end();
+    return pair.save(out) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -94,10 +168,14 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = QApplication::arguments();
+    if (args.size() == 5 && args[1] == QLatin1String("side"))
+        return sideBySide(args[2], args[3], args[4]);
     if (args.size() != 3)
         return 2;
     if (args[1] == QLatin1String("sheet"))
         return sheet(args[2]);
+    if (args[1] == QLatin1String("chart"))
+        return chartSheet(args[2]);
     if (args[1] == QLatin1String("folderdialog"))
         return folderDialog(args[2]);
     return 2;

@@ -2,6 +2,7 @@
 // either way): what the sheet and the viewer show of a photo's finest detail, measured on a
 // grab of the window at its device pixels, and the places and sizes in twips, which do not
 // depend on the scale.
+#include "../export/namedialog.h"
 #include "app/form1.h"
 #include "browse/filelist.h"
 #include "sheet/form2.h"
@@ -13,8 +14,10 @@
 #include "toolkit/picture.h"
 #include "viewer/form3.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -183,6 +186,7 @@ class TestSharpness : public QObject
     Q_OBJECT
 private slots:
     void theScaleIsTheOneAskedFor();
+    void slotsAreDrawnAtDevicePixels_data();
     void slotsAreDrawnAtDevicePixels();
     void rendererDrawsWhatTheWindowShowsAtItsDevicePixels();
     void viewerIsDrawnAtDevicePixels_data();
@@ -200,10 +204,32 @@ void TestSharpness::theScaleIsTheOneAskedFor()
     QCOMPARE(fixture.form1().screen()->logicalDotsPerInch(), 96.0);
 }
 
+void TestSharpness::slotsAreDrawnAtDevicePixels_data()
+{
+    QTest::addColumn<bool>("reopened");
+    QTest::newRow("laid") << false;
+    QTest::newRow("kept in a sheet file and opened again") << true;
+}
+
 void TestSharpness::slotsAreDrawnAtDevicePixels()
 {
+    QFETCH(bool, reopened);
     FineSheet sheet;
     const double ratio = expectedScale();
+    if (reopened) {
+        // The file menu keeps the sheet and opens it again in its place.
+        sheet.dialogs().folders = {sheet.dir.path()};
+        NameDialogScript nameDialog;
+        nameDialog.steps = {NameDialogScript::typeName(QStringLiteral("detail"))};
+        sheet.form1().menuItem(QStringLiteral("docsave1"))->trigger();
+        const QString kept = sheet.dir.filePath(QStringLiteral("detail.kumi"));
+        QVERIFY(QFile::exists(kept));
+        sheet.program().sheet().eraseAll();
+        QVERIFY(!sheet.form2().imagex(1));
+        sheet.dialogs().openFiles = {kept};
+        sheet.form1().menuItem(QStringLiteral("docopen1"))->trigger();
+        QCOMPARE(sheet.program().sheet().maxid(), 2);
+    }
     for (int n = 1; n <= 2; ++n) {
         ImageBox* slot = sheet.form2().imagex(n);
         QVERIFY(slot);

@@ -36,9 +36,9 @@ struct PreparedSlot
 QSize slotPixels(double width, double height, const TwipsScale& scale);
 
 // Reads one file for its slot: its own size, its slot width and its bitmap decoded straight
-// at the slot's size, on any thread; on a screen of more device pixels than pixels at its
-// device pixels (loadPictureForScreen). A slot whose bitmap would pass the picture budget (a
-// picture of absurd proportions) gets none, as a file that cannot be decoded.
+// at the slot's size in the screen's device pixels (loadPictureForScreen), on any thread. A
+// slot whose bitmap would pass the picture budget (a picture of absurd proportions) gets
+// none, as a file that cannot be decoded.
 PreparedSlot prepareSlot(const QString& path, const SlotSizing& sizing);
 
 // Prepares the files of a layout in the background on `workers` threads, in order and only

@@ -245,11 +245,9 @@ bool Program::start()
     f3.label(QStringLiteral("Label3"))->show();
 
     Form2& f2 = form2();
-    f1.imagex(0)->setBorderStyle(1);
-    f2.imagex(0)->setBorderStyle(1);
+    // The preview, the slot template and the single-picture view follow the model's frame.
     m_sheet.setSlotTemplateFramed(true);
     m_sheet.setTemplateFramed(true);
-    f3.image1()->setBorderStyle(1);
 
     const ScreenTwips screen = screenTwips();
     m_sheet.setSize({screen.width, m_sheet.size().height()});

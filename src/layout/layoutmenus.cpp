@@ -3,13 +3,8 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "layout/nextslot.h"
-#include "sheet/form2.h"
 #include "sheet/sheetmodel.h"
-#include "toolkit/geometry.h"
-#include "toolkit/imagebox.h"
-#include "toolkit/label.h"
 #include "toolkit/screen.h"
-#include "viewer/form3.h"
 
 #include <QLineEdit>
 
@@ -63,11 +58,9 @@ void choosePictureFrame(Program& program, int index)
 {
     program.form1().menuGroup(QStringLiteral("m711")).check(index);
     // New slots and captions copy their template's frame; those on the sheet keep theirs.
-    program.form1().imagex(0)->setBorderStyle(index);
-    program.form2().imagex(0)->setBorderStyle(index);
+    // The preview and the single-picture view follow the slot template's.
     program.sheet().setSlotTemplateFramed(index != 0);
     program.sheet().setTemplateFramed(index != 0);
-    program.form3().image1()->setBorderStyle(index);
 }
 
 } // namespace

@@ -131,20 +131,17 @@ void laySlot(Program& program, const QString& fileName, const QString& path, con
     Form2& f2 = program.form2();
     f2.show();
     const int m = ++state.maxid;
-    ImageBox* pattern = f2.imagex(0);
-    const TwipsRect patternPlace = twipsGeometry(pattern);
-    moveTwips(pattern, patternPlace.left, state.topmargin);
+    SheetModel& sheet = program.sheet();
+    QRectF pattern = sheet.slotTemplatePlace();
+    pattern.moveTop(state.topmargin);
+    sheet.setSlotTemplatePlace(pattern);
     state.picpath.set(m, path);
 
     // The picture before is slot m - 1 wherever it was moved, or the template when that
     // slot is not on the sheet.
-    SheetModel& sheet = program.sheet();
-    TwipsRect previous = twipsGeometry(pattern);
-    if (const SheetSlot* before = sheet.slot(m - 1)) {
-        const QRectF& p = before->place;
-        previous = {p.left(), p.top(), p.width(), p.height()};
-    }
-    const SlotPlace place = nextSlotPlace({previous, twipsGeometry(pattern), width, state.sw,
+    const SheetSlot* before = sheet.slot(m - 1);
+    const TwipsRect previous = twipsRect(before ? before->place : pattern);
+    const SlotPlace place = nextSlotPlace({previous, twipsRect(pattern), width, state.sw,
                                            state.maxtop, double(state.xgap), double(state.ygap)});
     state.maxtop = place.maxtop;
     // The bitmap takes the slot's shape, which equal spacing stretches; the viewer takes

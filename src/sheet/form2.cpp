@@ -99,18 +99,16 @@ ImageBox* Form2::loadImagex(int n)
     ImageBox* slot = m_imagex.load(n);
     if (!slot)
         return nullptr;
-    connect(slot, &ImageBox::mousePressed, this, [this, slot](Qt::MouseButton, QPointF p) {
-        const TwipsRect place = twipsGeometry(slot);
-        pressAt({p.x() + place.left, p.y() + place.top});
-    });
+    connect(slot, &ImageBox::mousePressed, this,
+            [this, n](Qt::MouseButton, QPointF p) { pressAt(p + slotPlace(n)); });
     connect(slot, &ImageBox::mouseMoved, this, [this, slot](Qt::MouseButtons buttons, QPointF p) {
         dragIfLeftButton(buttons, slot->mapToGlobal(twipsToPixels(p)).toPoint());
     });
     connect(slot, &ImageBox::doubleClicked, this, [this, n] { selectPicture(n); });
-    onDrop(slot, [this, slot](QWidget*, QPointF p) {
-        const TwipsRect place = twipsGeometry(slot);
-        const float x = static_cast<float>(place.left + p.x());
-        const float y = static_cast<float>(place.top + p.y());
+    onDrop(slot, [this, n](QWidget*, QPointF p) {
+        const QPointF place = slotPlace(n);
+        const float x = static_cast<float>(place.x() + p.x());
+        const float y = static_cast<float>(place.y() + p.y());
         dropAt({x + m_x0, y + m_y0});
     });
     return slot;
@@ -153,6 +151,12 @@ bool Form2::eventFilter(QObject* watched, QEvent* event)
     return FormWindow::eventFilter(watched, event);
 }
 
+QPointF Form2::slotPlace(int n) const
+{
+    const SheetSlot* slot = m_program.sheet().slot(n);
+    return slot ? slot->place.topLeft() : QPointF();
+}
+
 void Form2::pressAt(QPointF sheetPoint)
 {
     const TwipsRect sheet = twipsGeometry(m_picture1);
@@ -182,22 +186,21 @@ void Form2::dropAt(QPointF windowPoint)
 void Form2::selectPicture(int n)
 {
     m_program.state().movetarget = 0;
-    m_program.sheet().raise({SheetPart::Slot, n});
-    m_program.sheet().raise({SheetPart::Caption, n});
-    const ImageBox* slot = m_imagex.at(n);
+    SheetModel& sheet = m_program.sheet();
+    sheet.raise({SheetPart::Slot, n});
+    sheet.raise({SheetPart::Caption, n});
     Form1& f1 = m_program.form1();
-    if (Label* selection = f1.label(QStringLiteral("Label2")))
-        selection->setCaption(QString::number(n));
+    f1.selectionLabel()->setCaption(QString::number(n));
     f1.setWindowStateClassic(stateNormal);
     f1.show();
-    if (slot) {
-        const TwipsRect place = twipsGeometry(slot);
-        const float ratio = static_cast<float>(place.height / place.width);
+    if (const SheetSlot* slot = sheet.slot(n)) {
+        const QRectF& place = slot->place;
+        const float ratio = static_cast<float>(place.height() / place.width());
         ImageBox* preview = f1.imagex(0);
         const QSizeF size = previewFit(ratio);
         resizeTwips(preview, size.width(), size.height());
         preview->setStretch(true);
-        preview->setPicture(slot->picture());
+        preview->setPicture(slot->bitmap);
     }
     letPendingEventsRun(2);
     letPendingEventsRun(2);
@@ -205,11 +208,10 @@ void Form2::selectPicture(int n)
 
 void Form2::editCaption(int n)
 {
-    const Label* caption = m_labelx.at(n);
+    const SheetCaption* caption = m_program.sheet().caption(n);
     if (!caption)
         return;
-    const TwipsRect place = twipsGeometry(caption);
-    moveTwips(m_text1, place.left, place.top + 350);
+    moveTwips(m_text1, caption->place.x(), caption->place.y() + 350);
     m_indexn3 = static_cast<std::int16_t>(n);
     m_text1->show();
     // Edit boxes lie above the pictures and captions.
@@ -229,9 +231,10 @@ void Form2::finishCaptionEdit()
 void Form2::editTitle()
 {
     m_program.state().movetarget = 1;
-    const TwipsRect title = twipsGeometry(m_label1);
-    moveTwips(m_text2, title.left, title.top + title.height + 40);
-    m_text2->setText(m_label1->caption());
+    const SheetModel& sheet = m_program.sheet();
+    const SheetCaption& title = sheet.title();
+    moveTwips(m_text2, title.place.x(), title.place.y() + sheet.captionSize(title).height() + 40);
+    m_text2->setText(title.text);
     m_text2->show();
     m_text2->raise();
 }

@@ -52,6 +52,8 @@ protected:
 
 private:
     void load();
+    // Slot n's top left corner on the sheet, in twips.
+    QPointF slotPlace(int n) const;
     void pressAt(QPointF sheetPoint);
     void dragIfLeftButton(Qt::MouseButtons buttons, QPoint globalPixels);
     void dropAt(QPointF windowPoint);

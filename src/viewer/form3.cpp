@@ -2,7 +2,8 @@
 
 #include "app/form1.h"
 #include "app/program.h"
-#include "sheet/form2.h"
+#include "sheet/sheetcontrols.h"
+#include "sheet/sheetmodel.h"
 #include "toolkit/controltable.h"
 #include "toolkit/fonts.h"
 #include "toolkit/imagebox.h"
@@ -59,6 +60,7 @@ Form3::Form3(Program& program)
     createControls(client(), controlTable());
     m_image1 = client()->findChild<ImageBox*>(QStringLiteral("Image1"));
     m_image1->setStretch(true);
+    SheetControls::followPictureFrame(program.sheet(), *m_image1);
     m_overlay = new RubberOverlay(client());
     m_overlay->setGeometry(client()->rect());
     m_overlay->raise();
@@ -156,11 +158,11 @@ void Form3::centreOnScreen()
 
 std::optional<QSizeF> Form3::fittedTwips(int number) const
 {
-    const ImageBox* slot = m_program.form2().imagex(number);
+    const SheetSlot* slot = m_program.sheet().slot(number);
     if (!slot)
         return std::nullopt;
-    const QSize own = slot->sourceSize().isEmpty() ? himetricFromPixels(slot->picture().size())
-                                                   : slot->sourceSize();
+    const QSize own =
+        slot->ownSize.isEmpty() ? himetricFromPixels(slot->bitmap.size()) : slot->ownSize;
     const auto ratio = pictureRatio(own);
     if (!ratio)
         return std::nullopt;

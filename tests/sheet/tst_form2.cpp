@@ -1,6 +1,7 @@
 #include "app/form1.h"
 #include "layout/layoutstep.h"
 #include "sheet/form2.h"
+#include "sheet/sheetmodel.h"
 #include "testutils.h"
 #include "toolkit/geometry.h"
 #include "toolkit/imagebox.h"
@@ -354,10 +355,8 @@ void TestForm2::previewFitsTheSelectedSlot()
     QFETCH(double, width);
     QFETCH(double, height);
     auto sheet = newSheet();
-    ImageBox* box = sheet->form2().loadImagex(3);
-    QVERIFY(box);
-    setTwipsGeometry(box, slot);
-    box->show();
+    QVERIFY(sheet->program().sheet().addSlot(3, QString(), QImage(),
+                                             {slot.left, slot.top, slot.width, slot.height}));
     sheet->form2().selectPicture(3);
     const TwipsRect preview = twipsGeometry(sheet->form1().imagex(0));
     QCOMPARE(preview.width, width);

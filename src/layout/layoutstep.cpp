@@ -78,13 +78,11 @@ std::optional<bool> previewConfirms(Program& program, const QString& path, doubl
 {
     Form1& f1 = program.form1();
     f1.show();
-    ImageBox* preview = f1.imagex(0);
     const QSizeF size = previewFit(ratio);
     const auto picture = loadPicture(path, pixelSize(size.width(), size.height()));
     if (!picture)
         return std::nullopt;
-    resizeTwips(preview, size.width(), size.height());
-    preview->setPicture(*picture);
+    f1.showPreview(*picture, ratio);
     return program.dialogs().messageBox(QStringLiteral("この画像を一覧表示しますか。"),
                                         MessageButtons::OkCancel,
                                         QStringLiteral("PREVIEW")) == answerOk;
@@ -92,16 +90,16 @@ std::optional<bool> previewConfirms(Program& program, const QString& path, doubl
 
 void showLastLaid(Form1& f1, const QString& fileName, const QString& path, int number)
 {
-    Label* folder = f1.label(QStringLiteral("Label4"));
-    Label* name = f1.label(QStringLiteral("Label5"));
+    Label* folder = f1.folderLabel();
+    Label* name = f1.fileNameLabel();
     name->setCaption(nameAfterFolder(folder->caption(), fileName));
     const TwipsRect folderPlace = twipsGeometry(folder);
     TwipsRect namePlace = twipsGeometry(name);
     namePlace.left = folderPlace.left + folderPlace.width;
     namePlace.height = folderPlace.height;
     setTwipsGeometry(name, namePlace);
-    f1.label(QStringLiteral("Label6"))->setCaption(path);
-    f1.label(QStringLiteral("Label7"))->setCaption(QString::number(number));
+    f1.pathLabel()->setCaption(path);
+    f1.numberLabel()->setCaption(QString::number(number));
 }
 
 void addCaption(Program& program, int m, const QString& fileName, const QString& path)
@@ -118,7 +116,7 @@ void addCaption(Program& program, int m, const QString& fileName, const QString&
     f2.setWindowStateClassic(stateNormal);
     // The title comes up after a captioned picture while "無し" is checked; the menu
     // keeps its marks.
-    if (program.form1().menuGroup(QStringLiteral("al11")).item(0)->isChecked())
+    if (program.form1().albumTitleMenu().item(0)->isChecked())
         sheet.setTitleShown(true);
 }
 

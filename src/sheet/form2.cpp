@@ -2,7 +2,6 @@
 
 #include "app/form1.h"
 #include "app/program.h"
-#include "layout/previewfit.h"
 #include "sheet/sheetcontrols.h"
 #include "sheet/sheetmodel.h"
 #include "toolkit/controltable.h"
@@ -151,6 +150,17 @@ bool Form2::eventFilter(QObject* watched, QEvent* event)
     return FormWindow::eventFilter(watched, event);
 }
 
+QPointF Form2::sheetPlace() const
+{
+    const TwipsRect sheet = twipsGeometry(m_picture1);
+    return {sheet.left, sheet.top};
+}
+
+void Form2::placeSheet(QPointF leftTop)
+{
+    moveTwips(m_picture1, leftTop.x(), leftTop.y());
+}
+
 QPointF Form2::slotPlace(int n) const
 {
     const SheetSlot* slot = m_program.sheet().slot(n);
@@ -159,9 +169,9 @@ QPointF Form2::slotPlace(int n) const
 
 void Form2::pressAt(QPointF sheetPoint)
 {
-    const TwipsRect sheet = twipsGeometry(m_picture1);
-    m_x0 = sheet.left;
-    m_y0 = sheet.top;
+    const QPointF sheet = sheetPlace();
+    m_x0 = sheet.x();
+    m_y0 = sheet.y();
     m_x1 = sheetPoint.x();
     m_y1 = sheetPoint.y();
     m_pressArmed = true;
@@ -180,7 +190,7 @@ void Form2::dropAt(QPointF windowPoint)
     // The pressed point of the sheet ends under the drop point.
     const double left = windowPoint.x() - (m_x1 + m_x0) + m_x0;
     const double top = windowPoint.y() - (m_y1 + m_y0) + m_y0;
-    moveTwips(m_picture1, left, top);
+    placeSheet({left, top});
 }
 
 void Form2::selectPicture(int n)
@@ -195,12 +205,7 @@ void Form2::selectPicture(int n)
     f1.show();
     if (const SheetSlot* slot = sheet.slot(n)) {
         const QRectF& place = slot->place;
-        const float ratio = static_cast<float>(place.height() / place.width());
-        ImageBox* preview = f1.imagex(0);
-        const QSizeF size = previewFit(ratio);
-        resizeTwips(preview, size.width(), size.height());
-        preview->setStretch(true);
-        preview->setPicture(slot->bitmap);
+        f1.showPreview(slot->bitmap, static_cast<float>(place.height() / place.width()));
     }
     letPendingEventsRun(2);
     letPendingEventsRun(2);

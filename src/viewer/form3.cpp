@@ -83,25 +83,25 @@ Label* Form3::label(const QString& name) const
 
 std::optional<int> Form3::shownNumber() const
 {
-    return numberFromLabel(label(QStringLiteral("Label3"))->caption());
+    return numberFromLabel(numberLabel()->caption());
 }
 
 void Form3::setNumberCaption(const QString& caption)
 {
-    label(QStringLiteral("Label3"))->setCaption(caption);
+    numberLabel()->setCaption(caption);
 }
 
 void Form3::placeLabel3()
 {
     const TwipsRect picture = twipsGeometry(m_image1);
-    moveTwips(label(QStringLiteral("Label3")), picture.left, picture.top - 200);
+    moveTwips(numberLabel(), picture.left, picture.top - 200);
 }
 
 void Form3::applyNotes(int item)
 {
-    for (const char* name : {"Label1", "Label2", "Label5", "Label6", "Label9"})
-        label(QString::fromLatin1(name))->setVisible(item == 1);
-    label(QStringLiteral("Label3"))->setVisible(item == 1 || item == 2);
+    for (Label* readout : readoutLabels())
+        readout->setVisible(item == 1);
+    numberLabel()->setVisible(item == 1 || item == 2);
 }
 
 void Form3::applyWindowRow(int mode)

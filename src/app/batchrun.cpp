@@ -87,20 +87,21 @@ bool writeOutput(Program& program, const BatchOptions& o)
 void applyOptions(Program& program, const BatchOptions& o)
 {
     Form1& f1 = program.form1();
-    const auto choose = [&f1](const char* group, int index) {
-        f1.menuItem(QStringLiteral("%1(%2)").arg(QLatin1String(group)).arg(index))->trigger();
+    const auto choose = [](const MenuGroup& group, int index) {
+        if (QAction* item = group.item(index))
+            item->trigger();
     };
     if (!o.width.isEmpty()) {
-        f1.menuGroup(QStringLiteral("m21")).check(-1);
-        f1.textBox(QStringLiteral("Text1"))->setText(o.width);
-        f1.textBox(QStringLiteral("Text2"))->setText(o.height);
+        f1.pictureSizeMenu().check(-1);
+        f1.widthBox()->setText(o.width);
+        f1.heightBox()->setText(o.height);
     }
     if (o.widthRule)
-        choose("scwid11", *o.widthRule);
+        choose(f1.sheetWidthMenu(), *o.widthRule);
     if (o.spacing)
-        choose("m221", *o.spacing);
+        choose(f1.spacingMenu(), *o.spacing);
     if (o.captions)
-        choose("m11", *o.captions);
+        choose(f1.captionKindMenu(), *o.captions);
 }
 
 // Lays every picture of `folder` in the order of the file list. False after a message when
@@ -160,7 +161,7 @@ int runBatch(const BatchOptions& o)
             return exitInput;
     } else {
         if (o.title) {
-            program.form1().menuGroup(QStringLiteral("al11")).check(1);
+            program.form1().albumTitleMenu().check(1);
             program.sheet().setTitleText(*o.title);
         }
         if (!layFolder(program, sheet))

@@ -4,6 +4,8 @@
 #include "browse/drivelist.h"
 #include "browse/filelist.h"
 #include "browse/folderlist.h"
+#include "layout/previewfit.h"
+#include "sheet/sheetcontrols.h"
 #include "toolkit/colors.h"
 #include "toolkit/controltable.h"
 #include "toolkit/fonts.h"
@@ -132,6 +134,7 @@ void Form1::buildControls()
     createControls(client(), controlTable());
     ImageBox* preview = m_imagex.at(0);
     preview->setStretch(true);
+    SheetControls::followPictureFrame(m_program.sheet(), *preview);
     setTwipsGeometry(preview, {3240, 1920, 2670, 1995});
     for (const char* work : {"Image1", "Picture2", "Label6", "Label7"})
         client()->findChild<QWidget*>(QString::fromLatin1(work))->hide();
@@ -274,7 +277,16 @@ void Form1::buildMenus()
     item(m7, QStringLiteral("deteil1"), QStringLiteral("詳細設定"));
 
     // The group of one: "閉じる" ends the program at once.
-    onMenu(QStringLiteral("f11"), [this](int) { m_program.endNow(); });
+    onMenu(closeMenu(), [this](int) { m_program.endNow(); });
+}
+
+void Form1::showPreview(const QImage& picture, double ratio)
+{
+    ImageBox* preview = m_imagex.at(0);
+    const QSizeF size = previewFit(ratio);
+    resizeTwips(preview, size.width(), size.height());
+    preview->setStretch(true);
+    preview->setPicture(picture);
 }
 
 QComboBox* Form1::combo1() const
@@ -312,17 +324,17 @@ MenuGroup& Form1::menuGroup(const QString& name)
     return m_groups[name];
 }
 
-void Form1::onMenu(const QString& name, std::function<void(int)> handler)
+void Form1::onMenu(const MenuGroup& group, std::function<void(int)> handler)
 {
     const auto shared = std::make_shared<std::function<void(int)>>(std::move(handler));
-    if (m_groups.contains(name)) {
-        const MenuGroup& g = m_groups[name];
-        for (int i = 0; i < g.size(); ++i)
-            connect(g.item(i), &QAction::triggered, this, [shared, i] { (*shared)(i); });
-        return;
-    }
-    if (QAction* action = menuItem(name))
-        connect(action, &QAction::triggered, this, [shared] { (*shared)(-1); });
+    for (int i = 0; i < group.size(); ++i)
+        connect(group.item(i), &QAction::triggered, this, [shared, i] { (*shared)(i); });
+}
+
+void Form1::onMenu(QAction* item, std::function<void()> handler)
+{
+    if (item)
+        connect(item, &QAction::triggered, this, std::move(handler));
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)

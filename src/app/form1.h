@@ -39,28 +39,80 @@ public:
     FileList* file1() const { return m_file1; }
     QComboBox* combo1() const;
     ImageBox* imagex(int index) const { return m_imagex.at(index); }
+    // Shows `picture` stretched in the preview box, sized to a picture whose height / width
+    // is `ratio`.
+    void showPreview(const QImage& picture, double ratio);
+
+    // The controls, by what they are.
+    QPushButton* folderButton() const { return button(QStringLiteral("Command10")); }
+    // The colour strip under the lists, which shows the sheet's colour.
+    Label* colourStrip() const { return label(QStringLiteral("Label11")); }
+    QPushButton* layoutButton() const { return button(QStringLiteral("Command7")); }
+    QCheckBox* confirmBox() const { return checkBox(QStringLiteral("Check2")); }
+    // The folder and the file name of the last picture laid, side by side.
+    Label* folderLabel() const { return label(QStringLiteral("Label4")); }
+    Label* fileNameLabel() const { return label(QStringLiteral("Label5")); }
+    // The hidden work labels: the full path and the number of the last picture laid.
+    Label* pathLabel() const { return label(QStringLiteral("Label6")); }
+    Label* numberLabel() const { return label(QStringLiteral("Label7")); }
+    QLineEdit* widthBox() const { return textBox(QStringLiteral("Text1")); }
+    QLineEdit* heightBox() const { return textBox(QStringLiteral("Text2")); }
+    QPushButton* eraseButton() const { return button(QStringLiteral("Command6")); }
+    QPushButton* eraseAllButton() const { return button(QStringLiteral("Command9")); }
+    Label* selectionLabel() const { return label(QStringLiteral("Label2")); }
+    QPushButton* enlargeButton() const { return button(QStringLiteral("Command8")); }
+    QCheckBox* wholeSheetBox() const { return checkBox(QStringLiteral("Check3")); }
+    QCheckBox* fastMoveBox() const { return checkBox(QStringLiteral("Check1")); }
+    QPushButton* originButton() const { return button(QStringLiteral("Command5")); }
+    QPushButton* moveRightButton() const { return button(QStringLiteral("Command1")); }
+    QPushButton* moveLeftButton() const { return button(QStringLiteral("Command2")); }
+    QPushButton* moveUpButton() const { return button(QStringLiteral("Command3")); }
+    QPushButton* moveDownButton() const { return button(QStringLiteral("Command4")); }
+    QPushButton* endShowButton() const { return button(QStringLiteral("Command11")); }
+
+    // The menu groups, by what they choose.
+    MenuGroup& closeMenu() { return menuGroup(QStringLiteral("f11")); }
+    MenuGroup& clipboardMenu() { return menuGroup(QStringLiteral("clip11")); }
+    MenuGroup& captionKindMenu() { return menuGroup(QStringLiteral("m11")); }
+    MenuGroup& albumTitleMenu() { return menuGroup(QStringLiteral("al11")); }
+    MenuGroup& captionBackgroundMenu() { return menuGroup(QStringLiteral("m121")); }
+    MenuGroup& captionFrameMenu() { return menuGroup(QStringLiteral("m131")); }
+    MenuGroup& captionFontSizeMenu() { return menuGroup(QStringLiteral("m141")); }
+    MenuGroup& pictureSizeMenu() { return menuGroup(QStringLiteral("m21")); }
+    MenuGroup& sheetWidthMenu() { return menuGroup(QStringLiteral("scwid11")); }
+    MenuGroup& spacingMenu() { return menuGroup(QStringLiteral("m221")); }
+    MenuGroup& slideshowMenu() { return menuGroup(QStringLiteral("m31")); }
+    MenuGroup& pictureFrameMenu() { return menuGroup(QStringLiteral("m711")); }
+    MenuGroup& viewerNotesMenu() { return menuGroup(QStringLiteral("m731")); }
+    MenuGroup& viewerSizeMenu() { return menuGroup(QStringLiteral("shows11")); }
+    // The single menu items.
+    QAction* jpegSaveItem() const { return menuItem(QStringLiteral("savejpg11")); }
+    QAction* bmpSaveItem() const { return menuItem(QStringLiteral("albumsave1")); }
+    QAction* pngSaveItem() const { return menuItem(QStringLiteral("pngsave1")); }
+    QAction* clipboardImportItem() const { return menuItem(QStringLiteral("clip2")); }
+    QAction* sheetFileSaveItem() const { return menuItem(QStringLiteral("docsave1")); }
+    QAction* sheetFileOpenItem() const { return menuItem(QStringLiteral("docopen1")); }
+    QAction* printItem() const { return menuItem(QStringLiteral("print1")); }
+    QAction* pdfSaveItem() const { return menuItem(QStringLiteral("pdfsave1")); }
+    QAction* allCaptionsItem() const { return menuItem(QStringLiteral("m11x")); }
+    QAction* colourItem() const { return menuItem(QStringLiteral("m72")); }
+    QAction* detailSettingsItem() const { return menuItem(QStringLiteral("deteil1")); }
+
+    // Calls `handler` with the index of the item chosen from `group`.
+    void onMenu(const MenuGroup& group, std::function<void(int)> handler);
+    // Calls `handler` when `item` is chosen.
+    void onMenu(QAction* item, std::function<void()> handler);
+
+    // Controls and menus by their objectName, for tests and assistive technology; the
+    // program itself uses the accessors above.
     Label* label(const QString& name) const;
     QPushButton* button(const QString& name) const;
     QCheckBox* checkBox(const QString& name) const;
     QLineEdit* textBox(const QString& name) const;
-
-    // The controls other parts of the program use, by what they are.
-    QLineEdit* widthBox() const { return textBox(QStringLiteral("Text1")); }
-    QLineEdit* heightBox() const { return textBox(QStringLiteral("Text2")); }
-    QPushButton* layoutButton() const { return button(QStringLiteral("Command7")); }
-    QCheckBox* confirmBox() const { return checkBox(QStringLiteral("Check2")); }
-    QCheckBox* fastMoveBox() const { return checkBox(QStringLiteral("Check1")); }
-    QCheckBox* wholeSheetBox() const { return checkBox(QStringLiteral("Check3")); }
-    Label* selectionLabel() const { return label(QStringLiteral("Label2")); }
-
     // A menu item by its name ("deteil1", "m11(3)").
     QAction* menuItem(const QString& name) const;
     // An indexed menu group by its name ("m11", "al11", "shows11").
     MenuGroup& menuGroup(const QString& name);
-
-    // Calls `handler` with the index when an item of the group `name` is chosen, or with
-    // -1 when the single item `name` is chosen.
-    void onMenu(const QString& name, std::function<void(int)> handler);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

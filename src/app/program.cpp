@@ -208,7 +208,7 @@ void Program::showDetailSettings()
 
 void Program::connectSubsystems()
 {
-    form1().onMenu(QStringLiteral("deteil1"), [this](int) { showDetailSettings(); });
+    form1().onMenu(form1().detailSettingsItem(), [this] { showDetailSettings(); });
     installBrowse(*this);
     installLayout(*this);
     installSheet(*this);
@@ -240,16 +240,14 @@ bool Program::start()
     seconds->setEditText(QStringLiteral("5"));
 
     Form3& f3 = form3();
-    for (const char* name : {"Label1", "Label2", "Label5", "Label6", "Label9"})
-        f3.label(QString::fromLatin1(name))->hide();
-    f3.label(QStringLiteral("Label3"))->show();
+    for (Label* readout : f3.readoutLabels())
+        readout->hide();
+    f3.numberLabel()->show();
 
     Form2& f2 = form2();
-    f1.imagex(0)->setBorderStyle(1);
-    f2.imagex(0)->setBorderStyle(1);
+    // The preview, the slot template and the single-picture view follow the model's frame.
     m_sheet.setSlotTemplateFramed(true);
     m_sheet.setTemplateFramed(true);
-    f3.image1()->setBorderStyle(1);
 
     const ScreenTwips screen = screenTwips();
     m_sheet.setSize({screen.width, m_sheet.size().height()});
@@ -258,7 +256,7 @@ bool Program::start()
 
     f2.labelx(0)->hide();
     f2.text1()->hide();
-    f3.label(QStringLiteral("Label3"))->setCaption(QStringLiteral("  N0. 1"));
+    f3.numberLabel()->setCaption(QStringLiteral("  N0. 1"));
 
     // A settings file named on the command line is read where it is; otherwise the
     // program's own, or the user's own when installed.

@@ -27,7 +27,7 @@ void choosefolder(Program& program)
         if (state.showfolder.isEmpty())
             return;
         Form1& form = program.form1();
-        if (Label* label4 = form.label(QStringLiteral("Label4")))
+        if (Label* label4 = form.folderLabel())
             label4->setCaption(state.showfolder);
         form.drive1()->setDrive(state.showfolder);
     } else if (state.browsemode == 2) {

@@ -49,12 +49,12 @@ void installBrowse(Program& program)
                          file1->setFolder(folder);
                          rememberFolder(folder);
                          program.state().fname = fnameFromFolder(file1->folder());
-                         if (Label* label4 = form.label(QStringLiteral("Label4")))
+                         if (Label* label4 = form.folderLabel())
                              label4->setCaption(program.state().fname);
                      });
 
     // After a cancel the empty folder reaches neither list, so both keep theirs.
-    if (QPushButton* command10 = form.button(QStringLiteral("Command10"))) {
+    if (QPushButton* command10 = form.folderButton()) {
         QObject::connect(command10, &QPushButton::clicked, &form, [&program, file1, dir1] {
             program.state().browsemode = 1;
             choosefolder(program);

@@ -71,7 +71,7 @@ void liftSheetWindow(Program& program)
 
 void clip11(Program& program, int index)
 {
-    program.form1().menuGroup(QStringLiteral("clip11")).check(index);
+    program.form1().clipboardMenu().check(index);
     switch (index) {
     case 0:
         putPicture(selectedPicture(program));

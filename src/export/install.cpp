@@ -17,14 +17,14 @@ void installExport(Program& program)
 {
     auto* saves = new SheetSave(program);
     Form1& form1 = program.form1();
-    form1.onMenu(QStringLiteral("albumsave1"), [saves](int) { saves->albumsave(); });
-    form1.onMenu(QStringLiteral("savejpg11"), [saves](int) { saves->savejpg(); });
-    form1.onMenu(QStringLiteral("clip11"), [&program](int index) { clip11(program, index); });
-    form1.onMenu(QStringLiteral("pngsave1"), [&program](int) { pngsave(program); });
-    form1.onMenu(QStringLiteral("docsave1"), [&program](int) { docsave(program); });
-    form1.onMenu(QStringLiteral("docopen1"), [&program](int) { docopen(program); });
-    form1.onMenu(QStringLiteral("print1"), [&program](int) { printSheet(program); });
-    form1.onMenu(QStringLiteral("pdfsave1"), [&program](int) { pdfsave(program); });
+    form1.onMenu(form1.bmpSaveItem(), [saves] { saves->albumsave(); });
+    form1.onMenu(form1.jpegSaveItem(), [saves] { saves->savejpg(); });
+    form1.onMenu(form1.clipboardMenu(), [&program](int index) { clip11(program, index); });
+    form1.onMenu(form1.pngSaveItem(), [&program] { pngsave(program); });
+    form1.onMenu(form1.sheetFileSaveItem(), [&program] { docsave(program); });
+    form1.onMenu(form1.sheetFileOpenItem(), [&program] { docopen(program); });
+    form1.onMenu(form1.printItem(), [&program] { printSheet(program); });
+    form1.onMenu(form1.pdfSaveItem(), [&program] { pdfsave(program); });
 }
 
 } // namespace kumi

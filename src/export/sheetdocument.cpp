@@ -44,7 +44,7 @@ QImage emptyFrame(QSize size)
 
 bool layoutRunning(Program& program)
 {
-    const QPushButton* button = program.form1().button(QStringLiteral("Command7"));
+    const QPushButton* button = program.form1().layoutButton();
     return button && !button->isEnabled();
 }
 
@@ -52,19 +52,18 @@ void applyLayout(Program& program, const SheetLayout& layout)
 {
     Form1& f1 = program.form1();
     SharedState& state = program.state();
-    f1.menuGroup(QStringLiteral("m21")).check(layout.sizeItem);
-    f1.textBox(QStringLiteral("Text1"))->setText(layout.widthBox);
-    f1.textBox(QStringLiteral("Text2"))->setText(layout.heightBox);
-    f1.menuGroup(QStringLiteral("scwid11")).check(layout.widthRule);
-    f1.menuGroup(QStringLiteral("m221")).check(layout.spacing);
+    f1.pictureSizeMenu().check(layout.sizeItem);
+    f1.widthBox()->setText(layout.widthBox);
+    f1.heightBox()->setText(layout.heightBox);
+    f1.sheetWidthMenu().check(layout.widthRule);
+    f1.spacingMenu().check(layout.spacing);
     state.kankaku = std::int16_t(layout.spacing);
     // The picture frame reaches the templates of every window showing pictures.
-    if (QAction* frame =
-            f1.menuItem(QStringLiteral("m711(%1)").arg(layout.pictureFrame == 0 ? 0 : 1)))
+    if (QAction* frame = f1.pictureFrameMenu().item(layout.pictureFrame == 0 ? 0 : 1))
         frame->trigger();
-    f1.menuGroup(QStringLiteral("m11")).check(layout.captionItem);
+    f1.captionKindMenu().check(layout.captionItem);
     state.labelno = std::int16_t(layout.captionKind);
-    f1.menuGroup(QStringLiteral("al11")).check(layout.titleItem);
+    f1.albumTitleMenu().check(layout.titleItem);
     state.sw = layout.sw;
     state.maxtop = layout.maxtop;
     LayoutSettings settings = program.settingsInForce();
@@ -81,15 +80,15 @@ SheetLayout layoutInForce(Program& program)
     Form1& f1 = program.form1();
     const SharedState& state = program.state();
     SheetLayout layout;
-    layout.widthBox = f1.textBox(QStringLiteral("Text1"))->text();
-    layout.heightBox = f1.textBox(QStringLiteral("Text2"))->text();
-    layout.sizeItem = f1.menuGroup(QStringLiteral("m21")).checkedIndex();
-    layout.widthRule = f1.menuGroup(QStringLiteral("scwid11")).checkedIndex();
+    layout.widthBox = f1.widthBox()->text();
+    layout.heightBox = f1.heightBox()->text();
+    layout.sizeItem = f1.pictureSizeMenu().checkedIndex();
+    layout.widthRule = f1.sheetWidthMenu().checkedIndex();
     layout.spacing = state.kankaku == 0 ? 0 : 1;
-    layout.pictureFrame = f1.menuGroup(QStringLiteral("m711")).checkedIndex() == 0 ? 0 : 1;
+    layout.pictureFrame = f1.pictureFrameMenu().checkedIndex() == 0 ? 0 : 1;
     layout.captionKind = state.labelno;
-    layout.captionItem = f1.menuGroup(QStringLiteral("m11")).checkedIndex();
-    layout.titleItem = f1.menuGroup(QStringLiteral("al11")).checkedIndex();
+    layout.captionItem = f1.captionKindMenu().checkedIndex();
+    layout.titleItem = f1.albumTitleMenu().checkedIndex();
     layout.sw = state.sw;
     layout.maxtop = state.maxtop;
     layout.settings = program.settingsInForce().values;

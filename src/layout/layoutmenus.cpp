@@ -3,13 +3,8 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "layout/nextslot.h"
-#include "sheet/form2.h"
 #include "sheet/sheetmodel.h"
-#include "toolkit/geometry.h"
-#include "toolkit/imagebox.h"
-#include "toolkit/label.h"
 #include "toolkit/screen.h"
-#include "viewer/form3.h"
 
 #include <QLineEdit>
 
@@ -38,7 +33,7 @@ constexpr std::array<PictureSize, 8> pictureSizes{{{2000, 1500},
 void choosePictureSize(Program& program, int index)
 {
     Form1& f1 = program.form1();
-    f1.menuGroup(QStringLiteral("m21")).check(index);
+    f1.pictureSizeMenu().check(index);
     if (index < 0 || index >= int(pictureSizes.size()))
         return;
     f1.widthBox()->setText(QString::number(pictureSizes[index].width));
@@ -47,7 +42,7 @@ void choosePictureSize(Program& program, int index)
 
 void chooseSheetWidth(Program& program, int index)
 {
-    program.form1().menuGroup(QStringLiteral("scwid11")).check(index);
+    program.form1().sheetWidthMenu().check(index);
     SheetModel& sheet = program.sheet();
     sheet.setSize({sheetWidthFor(index, screenTwips().width), sheet.size().height()});
     program.state().sw = sheet.size().width();
@@ -55,19 +50,17 @@ void chooseSheetWidth(Program& program, int index)
 
 void chooseSpacing(Program& program, int index)
 {
-    program.form1().menuGroup(QStringLiteral("m221")).check(index);
+    program.form1().spacingMenu().check(index);
     program.state().kankaku = static_cast<std::int16_t>(index);
 }
 
 void choosePictureFrame(Program& program, int index)
 {
-    program.form1().menuGroup(QStringLiteral("m711")).check(index);
+    program.form1().pictureFrameMenu().check(index);
     // New slots and captions copy their template's frame; those on the sheet keep theirs.
-    program.form1().imagex(0)->setBorderStyle(index);
-    program.form2().imagex(0)->setBorderStyle(index);
+    // The preview and the single-picture view follow the slot template's.
     program.sheet().setSlotTemplateFramed(index != 0);
     program.sheet().setTemplateFramed(index != 0);
-    program.form3().image1()->setBorderStyle(index);
 }
 
 } // namespace
@@ -75,10 +68,10 @@ void choosePictureFrame(Program& program, int index)
 void installLayoutMenus(Program& program)
 {
     Form1& f1 = program.form1();
-    f1.onMenu(QStringLiteral("m21"), [&program](int i) { choosePictureSize(program, i); });
-    f1.onMenu(QStringLiteral("scwid11"), [&program](int i) { chooseSheetWidth(program, i); });
-    f1.onMenu(QStringLiteral("m221"), [&program](int i) { chooseSpacing(program, i); });
-    f1.onMenu(QStringLiteral("m711"), [&program](int i) { choosePictureFrame(program, i); });
+    f1.onMenu(f1.pictureSizeMenu(), [&program](int i) { choosePictureSize(program, i); });
+    f1.onMenu(f1.sheetWidthMenu(), [&program](int i) { chooseSheetWidth(program, i); });
+    f1.onMenu(f1.spacingMenu(), [&program](int i) { chooseSpacing(program, i); });
+    f1.onMenu(f1.pictureFrameMenu(), [&program](int i) { choosePictureFrame(program, i); });
 }
 
 } // namespace kumi

@@ -78,14 +78,12 @@ std::optional<bool> previewConfirms(Program& program, const QString& path, doubl
 {
     Form1& f1 = program.form1();
     f1.show();
-    ImageBox* preview = f1.imagex(0);
     const QSizeF size = previewFit(ratio);
     const auto picture = loadPictureForScreen(path, pixelSize(size.width(), size.height()),
                                               preview->devicePixelRatioF());
     if (!picture)
         return std::nullopt;
-    resizeTwips(preview, size.width(), size.height());
-    preview->setPicture(*picture);
+    f1.showPreview(*picture, ratio);
     return program.dialogs().messageBox(QStringLiteral("この画像を一覧表示しますか。"),
                                         MessageButtons::OkCancel,
                                         QStringLiteral("PREVIEW")) == answerOk;
@@ -93,16 +91,16 @@ std::optional<bool> previewConfirms(Program& program, const QString& path, doubl
 
 void showLastLaid(Form1& f1, const QString& fileName, const QString& path, int number)
 {
-    Label* folder = f1.label(QStringLiteral("Label4"));
-    Label* name = f1.label(QStringLiteral("Label5"));
+    Label* folder = f1.folderLabel();
+    Label* name = f1.fileNameLabel();
     name->setCaption(nameAfterFolder(folder->caption(), fileName));
     const TwipsRect folderPlace = twipsGeometry(folder);
     TwipsRect namePlace = twipsGeometry(name);
     namePlace.left = folderPlace.left + folderPlace.width;
     namePlace.height = folderPlace.height;
     setTwipsGeometry(name, namePlace);
-    f1.label(QStringLiteral("Label6"))->setCaption(path);
-    f1.label(QStringLiteral("Label7"))->setCaption(QString::number(number));
+    f1.pathLabel()->setCaption(path);
+    f1.numberLabel()->setCaption(QString::number(number));
 }
 
 void addCaption(Program& program, int m, const QString& fileName, const QString& path)
@@ -119,7 +117,7 @@ void addCaption(Program& program, int m, const QString& fileName, const QString&
     f2.setWindowStateClassic(stateNormal);
     // The title comes up after a captioned picture while "無し" is checked; the menu
     // keeps its marks.
-    if (program.form1().menuGroup(QStringLiteral("al11")).item(0)->isChecked())
+    if (program.form1().albumTitleMenu().item(0)->isChecked())
         sheet.setTitleShown(true);
 }
 
@@ -132,20 +130,17 @@ void laySlot(Program& program, const QString& fileName, const QString& path, con
     Form2& f2 = program.form2();
     f2.show();
     const int m = ++state.maxid;
-    ImageBox* pattern = f2.imagex(0);
-    const TwipsRect patternPlace = twipsGeometry(pattern);
-    moveTwips(pattern, patternPlace.left, state.topmargin);
+    SheetModel& sheet = program.sheet();
+    QRectF pattern = sheet.slotTemplatePlace();
+    pattern.moveTop(state.topmargin);
+    sheet.setSlotTemplatePlace(pattern);
     state.picpath.set(m, path);
 
     // The picture before is slot m - 1 wherever it was moved, or the template when that
     // slot is not on the sheet.
-    SheetModel& sheet = program.sheet();
-    TwipsRect previous = twipsGeometry(pattern);
-    if (const SheetSlot* before = sheet.slot(m - 1)) {
-        const QRectF& p = before->place;
-        previous = {p.left(), p.top(), p.width(), p.height()};
-    }
-    const SlotPlace place = nextSlotPlace({previous, twipsGeometry(pattern), width, state.sw,
+    const SheetSlot* before = sheet.slot(m - 1);
+    const TwipsRect previous = twipsRect(before ? before->place : pattern);
+    const SlotPlace place = nextSlotPlace({previous, twipsRect(pattern), width, state.sw,
                                            state.maxtop, double(state.xgap), double(state.ygap)});
     state.maxtop = place.maxtop;
     // The bitmap takes the slot's shape, which equal spacing stretches; the viewer takes

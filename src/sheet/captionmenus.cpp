@@ -23,14 +23,14 @@ constexpr int hideAllKind = 6;
 void markTitleNone(Program& program)
 {
     // Only "無し" and "有り" take part in the marks; "表示内容設定" never carries one.
-    program.form1().menuGroup(QStringLiteral("al11")).check(0);
+    program.form1().albumTitleMenu().check(0);
 }
 
 } // namespace
 
 void chooseCaptionKind(Program& program, int k)
 {
-    program.form1().menuGroup(QStringLiteral("m11")).check(k);
+    program.form1().captionKindMenu().check(k);
     program.state().labelno = static_cast<std::int16_t>(k);
     if (k != hideAllKind)
         return;
@@ -43,7 +43,7 @@ void chooseCaptionKind(Program& program, int k)
 void showAllCaptions(Program& program)
 {
     program.sheet().setAllCaptionsShown(true);
-    MenuGroup& kinds = program.form1().menuGroup(QStringLiteral("m11"));
+    MenuGroup& kinds = program.form1().captionKindMenu();
     if (kinds.checkedIndex() == hideAllKind) {
         kinds.check(1);
         program.state().labelno = 1;
@@ -55,11 +55,11 @@ void chooseAlbumTitle(Program& program, int k)
 {
     switch (k) {
     case 0:
-        program.form1().menuGroup(QStringLiteral("al11")).check(0);
+        program.form1().albumTitleMenu().check(0);
         program.sheet().setTitleShown(false);
         return;
     case 1:
-        program.form1().menuGroup(QStringLiteral("al11")).check(1);
+        program.form1().albumTitleMenu().check(1);
         program.sheet().setTitleShown(true);
         return;
     case 2:
@@ -89,7 +89,7 @@ void applyTitleDialog(Program& program)
 
 void chooseCaptionBackground(Program& program, int k)
 {
-    program.form1().menuGroup(QStringLiteral("m121")).check(k);
+    program.form1().captionBackgroundMenu().check(k);
     if (k == 0) {
         program.state().midasicol = 1;
         program.sheet().setCaptionsOpaque(true);
@@ -102,13 +102,13 @@ void chooseCaptionBackground(Program& program, int k)
 
 void chooseCaptionFrame(Program& program, int k)
 {
-    program.form1().menuGroup(QStringLiteral("m131")).check(k);
+    program.form1().captionFrameMenu().check(k);
     program.sheet().setCaptionsFramed(k == 0);
 }
 
 void chooseCaptionFontSize(Program& program, int k)
 {
-    program.form1().menuGroup(QStringLiteral("m141")).check(k);
+    program.form1().captionFontSizeMenu().check(k);
     program.sheet().setCaptionsFontPoints(captionFontPoints(k));
 }
 

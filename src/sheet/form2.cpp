@@ -2,7 +2,6 @@
 
 #include "app/form1.h"
 #include "app/program.h"
-#include "layout/previewfit.h"
 #include "sheet/sheetcontrols.h"
 #include "sheet/sheetmodel.h"
 #include "toolkit/controltable.h"
@@ -99,18 +98,16 @@ ImageBox* Form2::loadImagex(int n)
     ImageBox* slot = m_imagex.load(n);
     if (!slot)
         return nullptr;
-    connect(slot, &ImageBox::mousePressed, this, [this, slot](Qt::MouseButton, QPointF p) {
-        const TwipsRect place = twipsGeometry(slot);
-        pressAt({p.x() + place.left, p.y() + place.top});
-    });
+    connect(slot, &ImageBox::mousePressed, this,
+            [this, n](Qt::MouseButton, QPointF p) { pressAt(p + slotPlace(n)); });
     connect(slot, &ImageBox::mouseMoved, this, [this, slot](Qt::MouseButtons buttons, QPointF p) {
         dragIfLeftButton(buttons, slot->mapToGlobal(twipsToPixels(p)).toPoint());
     });
     connect(slot, &ImageBox::doubleClicked, this, [this, n] { selectPicture(n); });
-    onDrop(slot, [this, slot](QWidget*, QPointF p) {
-        const TwipsRect place = twipsGeometry(slot);
-        const float x = static_cast<float>(place.left + p.x());
-        const float y = static_cast<float>(place.top + p.y());
+    onDrop(slot, [this, n](QWidget*, QPointF p) {
+        const QPointF place = slotPlace(n);
+        const float x = static_cast<float>(place.x() + p.x());
+        const float y = static_cast<float>(place.y() + p.y());
         dropAt({x + m_x0, y + m_y0});
     });
     return slot;
@@ -153,11 +150,28 @@ bool Form2::eventFilter(QObject* watched, QEvent* event)
     return FormWindow::eventFilter(watched, event);
 }
 
-void Form2::pressAt(QPointF sheetPoint)
+QPointF Form2::sheetPlace() const
 {
     const TwipsRect sheet = twipsGeometry(m_picture1);
-    m_x0 = sheet.left;
-    m_y0 = sheet.top;
+    return {sheet.left, sheet.top};
+}
+
+void Form2::placeSheet(QPointF leftTop)
+{
+    moveTwips(m_picture1, leftTop.x(), leftTop.y());
+}
+
+QPointF Form2::slotPlace(int n) const
+{
+    const SheetSlot* slot = m_program.sheet().slot(n);
+    return slot ? slot->place.topLeft() : QPointF();
+}
+
+void Form2::pressAt(QPointF sheetPoint)
+{
+    const QPointF sheet = sheetPlace();
+    m_x0 = sheet.x();
+    m_y0 = sheet.y();
     m_x1 = sheetPoint.x();
     m_y1 = sheetPoint.y();
     m_pressArmed = true;
@@ -176,28 +190,22 @@ void Form2::dropAt(QPointF windowPoint)
     // The pressed point of the sheet ends under the drop point.
     const double left = windowPoint.x() - (m_x1 + m_x0) + m_x0;
     const double top = windowPoint.y() - (m_y1 + m_y0) + m_y0;
-    moveTwips(m_picture1, left, top);
+    placeSheet({left, top});
 }
 
 void Form2::selectPicture(int n)
 {
     m_program.state().movetarget = 0;
-    m_program.sheet().raise({SheetPart::Slot, n});
-    m_program.sheet().raise({SheetPart::Caption, n});
-    const ImageBox* slot = m_imagex.at(n);
+    SheetModel& sheet = m_program.sheet();
+    sheet.raise({SheetPart::Slot, n});
+    sheet.raise({SheetPart::Caption, n});
     Form1& f1 = m_program.form1();
-    if (Label* selection = f1.label(QStringLiteral("Label2")))
-        selection->setCaption(QString::number(n));
+    f1.selectionLabel()->setCaption(QString::number(n));
     f1.setWindowStateClassic(stateNormal);
     f1.show();
-    if (slot) {
-        const TwipsRect place = twipsGeometry(slot);
-        const float ratio = static_cast<float>(place.height / place.width);
-        ImageBox* preview = f1.imagex(0);
-        const QSizeF size = previewFit(ratio);
-        resizeTwips(preview, size.width(), size.height());
-        preview->setStretch(true);
-        preview->setPicture(slot->picture());
+    if (const SheetSlot* slot = sheet.slot(n)) {
+        const QRectF& place = slot->place;
+        f1.showPreview(slot->bitmap, static_cast<float>(place.height() / place.width()));
     }
     letPendingEventsRun(2);
     letPendingEventsRun(2);
@@ -205,11 +213,10 @@ void Form2::selectPicture(int n)
 
 void Form2::editCaption(int n)
 {
-    const Label* caption = m_labelx.at(n);
+    const SheetCaption* caption = m_program.sheet().caption(n);
     if (!caption)
         return;
-    const TwipsRect place = twipsGeometry(caption);
-    moveTwips(m_text1, place.left, place.top + 350);
+    moveTwips(m_text1, caption->place.x(), caption->place.y() + 350);
     m_indexn3 = static_cast<std::int16_t>(n);
     m_text1->show();
     // Edit boxes lie above the pictures and captions.
@@ -229,9 +236,10 @@ void Form2::finishCaptionEdit()
 void Form2::editTitle()
 {
     m_program.state().movetarget = 1;
-    const TwipsRect title = twipsGeometry(m_label1);
-    moveTwips(m_text2, title.left, title.top + title.height + 40);
-    m_text2->setText(m_label1->caption());
+    const SheetModel& sheet = m_program.sheet();
+    const SheetCaption& title = sheet.title();
+    moveTwips(m_text2, title.place.x(), title.place.y() + sheet.captionSize(title).height() + 40);
+    m_text2->setText(title.text);
     m_text2->show();
     m_text2->raise();
 }

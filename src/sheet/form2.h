@@ -42,6 +42,11 @@ public:
     // Loads caption n with its click and double-click handlers; nullptr when taken.
     Label* loadLabelx(int n);
 
+    // Where the sheet lies in the window (its drag offset), in twips: the view's own
+    // state, not the document's.
+    QPointF sheetPlace() const;
+    void placeSheet(QPointF leftTop);
+
     // Makes picture n the selection and shows its preview on the operation window.
     void selectPicture(int n);
     // The tick of Timer1: the window goes back down 400 twips and the timer stops.
@@ -52,6 +57,8 @@ protected:
 
 private:
     void load();
+    // Slot n's top left corner on the sheet, in twips.
+    QPointF slotPlace(int n) const;
     void pressAt(QPointF sheetPoint);
     void dragIfLeftButton(Qt::MouseButtons buttons, QPoint globalPixels);
     void dropAt(QPointF windowPoint);

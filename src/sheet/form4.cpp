@@ -129,7 +129,7 @@ void Form4::pick(std::uint32_t colour)
         state.midasicol = 0;
         return;
     }
-    if (Label* strip = program.form1().label(QStringLiteral("Label11")))
+    if (Label* strip = program.form1().colourStrip())
         strip->setBackColour(colour);
     Form2& sheet = program.form2();
     setBackground(&sheet, colour);

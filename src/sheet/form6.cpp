@@ -2,12 +2,10 @@
 
 #include "app/program.h"
 #include "sheet/captionrules.h"
-#include "sheet/form2.h"
+#include "sheet/sheetmodel.h"
 #include "toolkit/colors.h"
 #include "toolkit/controltable.h"
 #include "toolkit/fonts.h"
-#include "toolkit/imagebox.h"
-#include "toolkit/label.h"
 #include "toolkit/screen.h"
 
 #include <QComboBox>
@@ -72,11 +70,11 @@ void Form6::load()
     m_combo1->setEditText(titleSizeDefault());
     m_combo2->addItems(titleFontChoices());
     m_combo2->setEditText(titleFontDefault());
-    const Label* title = m_program.form2().label1();
+    const SheetCaption& title = m_program.sheet().title();
     QPalette pal = m_text1->palette();
-    pal.setColor(QPalette::Base, toQColor(title->backColour()));
+    pal.setColor(QPalette::Base, toQColor(title.look.backColour));
     m_text1->setPalette(pal);
-    m_text1->setText(title->caption());
+    m_text1->setText(title.text);
 }
 
 void Form6::showModal()

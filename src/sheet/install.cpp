@@ -15,9 +15,9 @@ namespace kumi {
 
 namespace {
 
-void onClick(Program& program, const char* name, std::function<void()> handler)
+void onClick(Program& program, QPushButton* button, std::function<void()> handler)
 {
-    if (QPushButton* button = program.form1().button(QString::fromLatin1(name)))
+    if (button)
         QObject::connect(button, &QPushButton::clicked, &program, std::move(handler));
 }
 
@@ -26,26 +26,26 @@ void onClick(Program& program, const char* name, std::function<void()> handler)
 void installSheet(Program& program)
 {
     Program* p = &program;
-    const std::pair<const char*, MoveDirection> directions[] = {
-        {"Command1", MoveDirection::Right},
-        {"Command2", MoveDirection::Left},
-        {"Command3", MoveDirection::Up},
-        {"Command4", MoveDirection::Down},
-    };
-    for (const auto& [name, direction] : directions)
-        onClick(program, name, [p, direction] { stepMove(*p, direction); });
-    onClick(program, "Command5", [p] { moveSheetToOrigin(*p); });
-    onClick(program, "Command6", [p] { eraseSelected(*p); });
-    onClick(program, "Command9", [p] { eraseAll(*p); });
-
     Form1& form1 = program.form1();
-    form1.onMenu(QStringLiteral("m11"), [p](int k) { chooseCaptionKind(*p, k); });
-    form1.onMenu(QStringLiteral("m11x"), [p](int) { showAllCaptions(*p); });
-    form1.onMenu(QStringLiteral("al11"), [p](int k) { chooseAlbumTitle(*p, k); });
-    form1.onMenu(QStringLiteral("m121"), [p](int k) { chooseCaptionBackground(*p, k); });
-    form1.onMenu(QStringLiteral("m131"), [p](int k) { chooseCaptionFrame(*p, k); });
-    form1.onMenu(QStringLiteral("m141"), [p](int k) { chooseCaptionFontSize(*p, k); });
-    form1.onMenu(QStringLiteral("m72"), [p](int) { openColourPicker(*p); });
+    const std::pair<QPushButton*, MoveDirection> directions[] = {
+        {form1.moveRightButton(), MoveDirection::Right},
+        {form1.moveLeftButton(), MoveDirection::Left},
+        {form1.moveUpButton(), MoveDirection::Up},
+        {form1.moveDownButton(), MoveDirection::Down},
+    };
+    for (const auto& [button, direction] : directions)
+        onClick(program, button, [p, direction] { stepMove(*p, direction); });
+    onClick(program, form1.originButton(), [p] { moveSheetToOrigin(*p); });
+    onClick(program, form1.eraseButton(), [p] { eraseSelected(*p); });
+    onClick(program, form1.eraseAllButton(), [p] { eraseAll(*p); });
+
+    form1.onMenu(form1.captionKindMenu(), [p](int k) { chooseCaptionKind(*p, k); });
+    form1.onMenu(form1.allCaptionsItem(), [p] { showAllCaptions(*p); });
+    form1.onMenu(form1.albumTitleMenu(), [p](int k) { chooseAlbumTitle(*p, k); });
+    form1.onMenu(form1.captionBackgroundMenu(), [p](int k) { chooseCaptionBackground(*p, k); });
+    form1.onMenu(form1.captionFrameMenu(), [p](int k) { chooseCaptionFrame(*p, k); });
+    form1.onMenu(form1.captionFontSizeMenu(), [p](int k) { chooseCaptionFontSize(*p, k); });
+    form1.onMenu(form1.colourItem(), [p] { openColourPicker(*p); });
 }
 
 } // namespace kumi

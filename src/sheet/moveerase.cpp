@@ -80,7 +80,7 @@ void stepMove(Program& program, MoveDirection direction)
         return;
     }
     case MoveTarget::Sheet:
-        stepControl(sheet.picture1(), direction, step);
+        sheet.placeSheet(steppedPlace(sheet.sheetPlace(), direction, step));
         return;
     case MoveTarget::NoSelection:
         program.dialogs().messageBox(QStringLiteral("移動したい画像をダブルクリックして\n"
@@ -104,7 +104,7 @@ void stepMove(Program& program, MoveDirection direction)
 
 void moveSheetToOrigin(Program& program)
 {
-    moveTwips(program.form2().picture1(), 0, 0);
+    program.form2().placeSheet({0, 0});
 }
 
 void clearSelection(Program& program)
@@ -151,7 +151,7 @@ void eraseAll(Program& program)
     state.maxid = 0;
     state.maxtop = 0;
     clearSelection(program);
-    program.form1().menuGroup(QStringLiteral("al11")).check(0);
+    program.form1().albumTitleMenu().check(0);
 }
 
 } // namespace kumi

@@ -20,7 +20,12 @@ SheetControls::SheetControls(SheetModel& model, Form2& form2)
     const TwipsRect sheet = twipsGeometry(form2.picture1());
     m_model.setSize({sheet.width, sheet.height});
     m_model.setBackground(fromQColor(form2.picture1()->palette().color(QPalette::Window)));
-    m_model.setSlotTemplateFramed(form2.imagex(0)->borderStyle() != 0);
+    const ImageBox& slotTemplate = *form2.imagex(0);
+    const TwipsRect templatePlace = twipsGeometry(&slotTemplate);
+    m_model.setSlotTemplateFramed(slotTemplate.borderStyle() != 0);
+    m_model.setSlotTemplatePlace(
+        {templatePlace.left, templatePlace.top, templatePlace.width, templatePlace.height});
+    followPictureFrame(m_model, *form2.imagex(0));
     m_model.setCaptionTemplate(lookOf(*form2.labelx(0)));
     const Label& title = *form2.label1();
     const TwipsRect place = twipsGeometry(&title);
@@ -54,8 +59,23 @@ void SheetControls::applyLook(Label& label, const CaptionLook& look)
         label.setBorderStyle(look.framed ? 1 : 0);
 }
 
+void SheetControls::followPictureFrame(const SheetModel& model, ImageBox& box)
+{
+    const auto apply = [&model, &box] { box.setBorderStyle(model.slotTemplateFramed() ? 1 : 0); };
+    apply();
+    connect(&model, &SheetModel::slotChanged, &box, [apply](int n, unsigned changes) {
+        if (n == 0 && (changes & ChangeLook))
+            apply();
+    });
+}
+
 void SheetControls::slotChanged(int n, unsigned changes)
 {
+    if (n == 0) {
+        if (changes & ChangePlace)
+            setTwipsGeometry(m_form2.imagex(0), twipsRect(m_model.slotTemplatePlace()));
+        return;
+    }
     if (changes & ChangeErased) {
         m_form2.imagexArray().unload(n);
         return;
@@ -76,8 +96,7 @@ void SheetControls::slotChanged(int n, unsigned changes)
     }
     if (!box)
         return;
-    const QRectF& place = slot->place;
-    setTwipsGeometry(box, {place.left(), place.top(), place.width(), place.height()});
+    setTwipsGeometry(box, twipsRect(slot->place));
     if (changes & ChangeAdded)
         box->show();
 }

@@ -5,6 +5,7 @@
 namespace kumi {
 
 class Form2;
+class ImageBox;
 class Label;
 class SheetModel;
 struct CaptionLook;
@@ -24,6 +25,9 @@ public:
     // How a label on the sheet looks, as the model writes it.
     static CaptionLook lookOf(const Label& label);
     static void applyLook(Label& label, const CaptionLook& look);
+    // Gives `box` the sheet's picture frame (that of the slot template), now and at each
+    // change: the preview and the single-picture view show a picture as the sheet would.
+    static void followPictureFrame(const SheetModel& model, ImageBox& box);
 
 private:
     void slotChanged(int n, unsigned changes);

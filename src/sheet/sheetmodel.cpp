@@ -63,6 +63,18 @@ bool SheetModel::addSlot(int n, const QString& path, const QImage& bitmap, const
     return true;
 }
 
+void SheetModel::setSlotTemplateFramed(bool framed)
+{
+    m_slotFramed = framed;
+    emit slotChanged(0, ChangeLook);
+}
+
+void SheetModel::setSlotTemplatePlace(const QRectF& place)
+{
+    m_slotTemplatePlace = place;
+    emit slotChanged(0, ChangePlace);
+}
+
 bool SheetModel::moveSlot(int n, QPointF leftTop)
 {
     SheetSlot* s = liveSlot(n);

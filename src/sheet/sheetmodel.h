@@ -111,9 +111,14 @@ public:
     // Erases every slot and caption, hides the title and empties the selection; the next
     // slot is number 1 again.
     void eraseAll();
-    // New slots take this frame.
+    // The slot template (slot 0): new slots take its frame, and the first of a row its
+    // left; the layout step puts its top at the top margin. The windows that show a
+    // single picture take the same frame. Each setting is announced, as a change of
+    // slot 0, even when the value stays.
     bool slotTemplateFramed() const { return m_slotFramed; }
-    void setSlotTemplateFramed(bool framed) { m_slotFramed = framed; }
+    void setSlotTemplateFramed(bool framed);
+    const QRectF& slotTemplatePlace() const { return m_slotTemplatePlace; }
+    void setSlotTemplatePlace(const QRectF& place);
 
     // Captions
     const SheetCaption* caption(int n) const;
@@ -160,6 +165,7 @@ public:
 
 signals:
     void sheetChanged();
+    // Slot n changed; number 0 is the template.
     void slotChanged(int n, unsigned changes);
     // Caption n changed; number 0 is the template.
     void captionChanged(int n, unsigned changes);
@@ -179,6 +185,7 @@ private:
     std::uint32_t m_background = 0x8000000F;
     std::vector<SheetSlot> m_slots;
     bool m_slotFramed = false;
+    QRectF m_slotTemplatePlace;
     CaptionLook m_captionTemplate;
     SheetCaption m_title;
     std::vector<SheetItem> m_stacking{{SheetPart::Title, 0}};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QRectF>
 
 class QWidget;
 
@@ -16,6 +17,11 @@ struct TwipsRect
 
     friend bool operator==(const TwipsRect&, const TwipsRect&) = default;
 };
+
+inline TwipsRect twipsRect(const QRectF& rect)
+{
+    return {rect.left(), rect.top(), rect.width(), rect.height()};
+}
 
 // Controls keep their place in twips as the true value (a twip is finer than a pixel);
 // the pixel geometry follows from it.

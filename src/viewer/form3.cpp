@@ -2,7 +2,8 @@
 
 #include "app/form1.h"
 #include "app/program.h"
-#include "sheet/form2.h"
+#include "sheet/sheetcontrols.h"
+#include "sheet/sheetmodel.h"
 #include "toolkit/controltable.h"
 #include "toolkit/fonts.h"
 #include "toolkit/imagebox.h"
@@ -59,6 +60,7 @@ Form3::Form3(Program& program)
     createControls(client(), controlTable());
     m_image1 = client()->findChild<ImageBox*>(QStringLiteral("Image1"));
     m_image1->setStretch(true);
+    SheetControls::followPictureFrame(program.sheet(), *m_image1);
     m_overlay = new RubberOverlay(client());
     m_overlay->setGeometry(client()->rect());
     m_overlay->raise();
@@ -81,25 +83,25 @@ Label* Form3::label(const QString& name) const
 
 std::optional<int> Form3::shownNumber() const
 {
-    return numberFromLabel(label(QStringLiteral("Label3"))->caption());
+    return numberFromLabel(numberLabel()->caption());
 }
 
 void Form3::setNumberCaption(const QString& caption)
 {
-    label(QStringLiteral("Label3"))->setCaption(caption);
+    numberLabel()->setCaption(caption);
 }
 
 void Form3::placeLabel3()
 {
     const TwipsRect picture = twipsGeometry(m_image1);
-    moveTwips(label(QStringLiteral("Label3")), picture.left, picture.top - 200);
+    moveTwips(numberLabel(), picture.left, picture.top - 200);
 }
 
 void Form3::applyNotes(int item)
 {
-    for (const char* name : {"Label1", "Label2", "Label5", "Label6", "Label9"})
-        label(QString::fromLatin1(name))->setVisible(item == 1);
-    label(QStringLiteral("Label3"))->setVisible(item == 1 || item == 2);
+    for (Label* readout : readoutLabels())
+        readout->setVisible(item == 1);
+    numberLabel()->setVisible(item == 1 || item == 2);
 }
 
 void Form3::applyWindowRow(int mode)
@@ -156,11 +158,11 @@ void Form3::centreOnScreen()
 
 std::optional<QSizeF> Form3::fittedTwips(int number) const
 {
-    const ImageBox* slot = m_program.form2().imagex(number);
+    const SheetSlot* slot = m_program.sheet().slot(number);
     if (!slot)
         return std::nullopt;
-    const QSize own = slot->sourceSize().isEmpty() ? himetricFromPixels(slot->picture().size())
-                                                   : slot->sourceSize();
+    const QSize own =
+        slot->ownSize.isEmpty() ? himetricFromPixels(slot->bitmap.size()) : slot->ownSize;
     const auto ratio = pictureRatio(own);
     if (!ratio)
         return std::nullopt;

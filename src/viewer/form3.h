@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,7 +34,20 @@ public:
     ~Form3() override;
 
     ImageBox* image1() const { return m_image1; }
-    // Label1, Label2, Label3, Label5, Label6 or Label9.
+    // The picture's number, above its top left corner.
+    Label* numberLabel() const { return label(QStringLiteral("Label3")); }
+    // The readouts: the pointer's place at the press and as it moves, and what a drag does.
+    Label* pressXLabel() const { return label(QStringLiteral("Label1")); }
+    Label* pressYLabel() const { return label(QStringLiteral("Label2")); }
+    Label* pointerXLabel() const { return label(QStringLiteral("Label5")); }
+    Label* pointerYLabel() const { return label(QStringLiteral("Label6")); }
+    Label* actionLabel() const { return label(QStringLiteral("Label9")); }
+    std::array<Label*, 5> readoutLabels() const
+    {
+        return {pressXLabel(), pressYLabel(), pointerXLabel(), pointerYLabel(), actionLabel()};
+    }
+    // A label by its objectName (Label1, Label2, Label3, Label5, Label6 or Label9), for
+    // tests and assistive technology.
     Label* label(const QString& name) const;
     RubberOverlay* overlay() const { return m_overlay; }
     ViewerMouse& mouse() { return *m_mouse; }

@@ -19,20 +19,19 @@ void installViewer(Program& program)
     auto* slideshow = new Slideshow(program, &program);
     slideshow->setObjectName(QStringLiteral("slideshow"));
 
-    QObject::connect(f1.button(QStringLiteral("Command8")), &QPushButton::clicked, &program,
+    QObject::connect(f1.enlargeButton(), &QPushButton::clicked, &program,
                      [&program] { enlarge(program); });
-    f1.onMenu(QStringLiteral("shows11"),
-              [&program](int mode) { chooseDisplayMode(program, mode); });
-    f1.onMenu(QStringLiteral("m731"), [&program](int item) { chooseNotes(program, item); });
-    f1.onMenu(QStringLiteral("clip2"), [&program](int) { importClipboard(program); });
+    f1.onMenu(f1.viewerSizeMenu(), [&program](int mode) { chooseDisplayMode(program, mode); });
+    f1.onMenu(f1.viewerNotesMenu(), [&program](int item) { chooseNotes(program, item); });
+    f1.onMenu(f1.clipboardImportItem(), [&program] { importClipboard(program); });
     // The slideshow sets the marks, and leaves them as they were when it refuses.
-    f1.onMenu(QStringLiteral("m31"), [slideshow](int item) {
+    f1.onMenu(f1.slideshowMenu(), [slideshow](int item) {
         if (item == 2)
             slideshow->endFromMenu();
         else
             slideshow->start(item == 0 ? stepForward : stepBackward);
     });
-    QObject::connect(f1.button(QStringLiteral("Command11")), &QPushButton::clicked, slideshow,
+    QObject::connect(f1.endShowButton(), &QPushButton::clicked, slideshow,
                      &Slideshow::endFromButton);
 }
 

@@ -124,7 +124,7 @@ void Slideshow::start(int direction)
     const int selected = *selectedNumber(s.indexn2);
     // A fresh start decodes nothing ahead from before it.
     m_prefetcher.drop();
-    f1.menuGroup(QStringLiteral("m31")).check(direction == stepForward ? 0 : 1);
+    f1.slideshowMenu().check(direction == stepForward ? 0 : 1);
     Form3& viewer = m_program.form3();
     viewer.setWindowTitle(showTitle);
     minimizeMainWindows(m_program);
@@ -184,7 +184,7 @@ void Slideshow::endFromMenu()
 {
     if (refuseWithoutSelection())
         return;
-    m_program.form1().menuGroup(QStringLiteral("m31")).check(2);
+    m_program.form1().slideshowMenu().check(2);
     m_program.form3().setWindowTitle(showTitle);
     minimizeMainWindows(m_program);
     stopTimer();
@@ -193,7 +193,7 @@ void Slideshow::endFromMenu()
 void Slideshow::endFromButton()
 {
     stopTimer();
-    m_program.form1().menuGroup(QStringLiteral("m31")).check(2);
+    m_program.form1().slideshowMenu().check(2);
 }
 
 void Slideshow::tick()

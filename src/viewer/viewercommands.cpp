@@ -18,7 +18,7 @@ namespace kumi {
 
 QString selectionNumberCaption(Program& program)
 {
-    return selectedNumberCaption(program.form1().label(QStringLiteral("Label2"))->caption());
+    return selectedNumberCaption(program.form1().selectionLabel()->caption());
 }
 
 void minimizeMainWindows(Program& program)
@@ -71,7 +71,7 @@ void enlarge(Program& program)
 
 void chooseDisplayMode(Program& program, int mode)
 {
-    program.form1().menuGroup(QStringLiteral("shows11")).check(mode);
+    program.form1().viewerSizeMenu().check(mode);
     program.state().showsindex = static_cast<std::int16_t>(mode);
     Form3& viewer = program.form3();
     viewer.hidePicture();
@@ -94,7 +94,7 @@ void chooseDisplayMode(Program& program, int mode)
 
 void chooseNotes(Program& program, int item)
 {
-    program.form1().menuGroup(QStringLiteral("m731")).check(item);
+    program.form1().viewerNotesMenu().check(item);
     program.form3().applyNotes(item);
 }
 

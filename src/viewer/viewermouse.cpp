@@ -73,10 +73,8 @@ void ViewerMouse::pressOnWindow(Qt::MouseButton button, QPointF twips)
 
 void ViewerMouse::pressOnPicture(Qt::MouseButton, QPointF twips)
 {
-    m_form.label(QStringLiteral("Label1"))
-        ->setCaption(QStringLiteral("x1 / ") + numberText(twips.x()));
-    m_form.label(QStringLiteral("Label2"))
-        ->setCaption(QStringLiteral("y1 / ") + numberText(twips.y()));
+    m_form.pressXLabel()->setCaption(QStringLiteral("x1 / ") + numberText(twips.x()));
+    m_form.pressYLabel()->setCaption(QStringLiteral("y1 / ") + numberText(twips.y()));
     const TwipsRect picture = twipsGeometry(m_form.image1());
     m_x0 = picture.left;
     m_y0 = picture.top;
@@ -86,22 +84,20 @@ void ViewerMouse::pressOnPicture(Qt::MouseButton, QPointF twips)
 
 void ViewerMouse::moveOverPicture(Qt::MouseButtons buttons, QPointF twips)
 {
-    m_form.label(QStringLiteral("Label5"))
-        ->setCaption(QStringLiteral("x / ") + numberText(twips.x()));
-    m_form.label(QStringLiteral("Label6"))
-        ->setCaption(QStringLiteral("y / ") + numberText(twips.y()));
+    m_form.pointerXLabel()->setCaption(QStringLiteral("x / ") + numberText(twips.x()));
+    m_form.pointerYLabel()->setCaption(QStringLiteral("y / ") + numberText(twips.y()));
     ImageBox* picture = m_form.image1();
     if (buttons == Qt::LeftButton) {
         m_dragflag = 1;
-        m_form.label(QStringLiteral("Label9"))
-            ->setCaption(QStringLiteral("【移動中（モード番号%1）】").arg(m_dragflag));
-        m_form.label(QStringLiteral("Label3"))->hide();
+        m_form.actionLabel()->setCaption(
+            QStringLiteral("【移動中（モード番号%1）】").arg(m_dragflag));
+        m_form.numberLabel()->hide();
         const QPointF pixels = twipsToPixels(twips);
         m_program.drag().begin(picture, picture->mapToGlobal(pixels.toPoint()));
     } else if (buttons == Qt::RightButton) {
         m_dragflag = 2;
-        m_form.label(QStringLiteral("Label9"))
-            ->setCaption(QStringLiteral("【拡大縮小中（モード番号%1）】").arg(m_dragflag));
+        m_form.actionLabel()->setCaption(
+            QStringLiteral("【拡大縮小中（モード番号%1）】").arg(m_dragflag));
         const TwipsRect place = twipsGeometry(picture);
         m_x0 = place.left;
         m_y0 = place.top;
@@ -131,7 +127,7 @@ void ViewerMouse::releaseOnPicture(Qt::MouseButton button, QPointF twips)
 
 void ViewerMouse::applyFreeSize(QPointF twips)
 {
-    m_form.label(QStringLiteral("Label9"))->setCaption(shownText);
+    m_form.actionLabel()->setCaption(shownText);
     const double width = std::abs(twips.x());
     const double height = std::abs(twips.y());
     // A release on the picture's left or top edge would leave it without a side and the
@@ -162,12 +158,12 @@ void ViewerMouse::dropOnPicture(QPointF twips)
 
 void ViewerMouse::movePictureTo(double left, double top)
 {
-    m_form.label(QStringLiteral("Label9"))->setCaption(shownText);
+    m_form.actionLabel()->setCaption(shownText);
     moveTwips(m_form.image1(), left, top);
     m_form.placeLabel3();
-    const int notes = m_program.form1().menuGroup(QStringLiteral("m731")).checkedIndex();
+    const int notes = m_program.form1().viewerNotesMenu().checkedIndex();
     if (notes == 1 || notes == 2)
-        m_form.label(QStringLiteral("Label3"))->show();
+        m_form.numberLabel()->show();
 }
 
 } // namespace kumi

@@ -4,6 +4,7 @@
 #include "sheet/form2.h"
 #include "sheet/form4.h"
 #include "sheet/form6.h"
+#include "sheet/sheetmodel.h"
 #include "toolkit/label.h"
 
 #include <QAction>
@@ -235,7 +236,7 @@ void TestCaptionMenus::titleDialogClosedByItsCloseBox()
 {
     SheetFixture f;
     Label* title = f.program().form2().label1();
-    title->setCaption(QStringLiteral("秋の山"));
+    f.program().sheet().setTitleText(QStringLiteral("秋の山"));
     f.program().unload(6);
     answerTitleDialog(f.program(), QStringLiteral("thrown away"), QStringLiteral("40"),
                       QStringLiteral("ＭＳ 明朝"), false);

@@ -1,6 +1,7 @@
 #include "app/form1.h"
 #include "layout/layoutstep.h"
 #include "sheet/form2.h"
+#include "sheet/sheetmodel.h"
 #include "testutils.h"
 #include "toolkit/geometry.h"
 #include "toolkit/imagebox.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -110,6 +112,7 @@ private slots:
     void captionEditWithEnter();
     void captionEditWhoseCaptionWasErased();
     void titleEditWithEnter();
+    void editBoxesFollowStepMoves();
     void timerLowersTheWindowOnce();
 };
 
@@ -354,10 +357,8 @@ void TestForm2::previewFitsTheSelectedSlot()
     QFETCH(double, width);
     QFETCH(double, height);
     auto sheet = newSheet();
-    ImageBox* box = sheet->form2().loadImagex(3);
-    QVERIFY(box);
-    setTwipsGeometry(box, slot);
-    box->show();
+    QVERIFY(sheet->program().sheet().addSlot(3, QString(), QImage(),
+                                             {slot.left, slot.top, slot.width, slot.height}));
     sheet->form2().selectPicture(3);
     const TwipsRect preview = twipsGeometry(sheet->form1().imagex(0));
     QCOMPARE(preview.width, width);
@@ -440,6 +441,47 @@ void TestForm2::titleEditWithEnter()
     pressEnterIn(box);
     QVERIFY(box->isHidden());
     QCOMPARE(title->caption(), QStringLiteral("夏の旅行"));
+}
+
+void TestForm2::editBoxesFollowStepMoves()
+{
+    auto sheet = newSheet();
+    Form2& f2 = sheet->form2();
+    Form1& f1 = sheet->form1();
+    doubleClick(f2, f2.imagex(2));
+    QVERIFY(f1.isVisible());
+    const TwipsRect before = twipsGeometry(f2.labelx(2));
+    for (int i = 0; i < 2; ++i)
+        test::clickOn(f1.moveRightButton());
+    test::clickOn(f1.moveDownButton());
+    const SheetCaption* caption = sheet->program().sheet().caption(2);
+    QVERIFY(caption);
+    QVERIFY(caption->place.x() > before.left && caption->place.y() > before.top);
+
+    // The picture and its caption stand where the moves put them, and so do the edit boxes.
+    doubleClick(f2, f2.labelx(2));
+    QLineEdit* box = f2.text1();
+    QVERIFY(box->isVisible());
+    QCOMPARE(twipsGeometry(f2.labelx(2)).left, caption->place.x());
+    QCOMPARE(twipsGeometry(box).left, caption->place.x());
+    QCOMPARE(twipsGeometry(box).top, caption->place.y() + 350);
+    box->setText(QStringLiteral("動いた写真"));
+    pressEnterIn(box);
+    QCOMPARE(caption->text, QStringLiteral("動いた写真"));
+    QCOMPARE(f2.labelx(2)->caption(), QStringLiteral("動いた写真"));
+
+    // The title, moved down by the step moves, opens its box under its new place.
+    doubleClick(f2, f2.label1());
+    QCOMPARE(sheet->state().movetarget, 1);
+    f2.text2()->clear();
+    pressEnterIn(f2.text2());
+    const double titleTop = sheet->program().sheet().title().place.y();
+    test::clickOn(f1.moveDownButton());
+    QVERIFY(sheet->program().sheet().title().place.y() > titleTop);
+    doubleClick(f2, f2.label1());
+    const TwipsRect title = twipsGeometry(f2.label1());
+    QCOMPARE(title.top, sheet->program().sheet().title().place.y());
+    QCOMPARE(twipsGeometry(f2.text2()).top, title.top + title.height + 40);
 }
 
 void TestForm2::timerLowersTheWindowOnce()

@@ -298,6 +298,10 @@ void TestSheetModel::changesAreAnnounced_data()
     QTest::newRow("captions hidden") << "hide" << 0 << 2 << unsigned(ChangeShown);
     // The template counts as caption 0.
     QTest::newRow("caption font") << "font" << 0 << 3 << unsigned(ChangeLook);
+    // The slot template counts as slot 0; its frame is announced even when it stays, so
+    // that every window showing a picture takes it again.
+    QTest::newRow("picture frame kept") << "frame" << 1 << 0 << unsigned(ChangeLook);
+    QTest::newRow("slot template moved") << "template" << 1 << 0 << unsigned(ChangePlace);
 }
 
 void TestSheetModel::changesAreAnnounced()
@@ -320,6 +324,10 @@ void TestSheetModel::changesAreAnnounced()
         model.setCaptionText(2, QStringLiteral("夏"));
     else if (change == QLatin1String("hide"))
         model.setAllCaptionsShown(false);
+    else if (change == QLatin1String("frame"))
+        model.setSlotTemplateFramed(model.slotTemplateFramed());
+    else if (change == QLatin1String("template"))
+        model.setSlotTemplatePlace({15, 300, 75, 1095});
     else
         model.setCaptionsFontPoints(12);
     QCOMPARE(slotSpy.size(), slotSignals);
@@ -328,6 +336,12 @@ void TestSheetModel::changesAreAnnounced()
     QCOMPARE(last.last().at(1).toUInt(), lastChange);
     if (change == QLatin1String("move"))
         QCOMPARE(model.slot(2)->place.topLeft(), QPointF(3000, 4000));
+    if (change == QLatin1String("frame") || change == QLatin1String("template")) {
+        QCOMPARE(last.last().at(0).toInt(), 0);
+        QCOMPARE(model.maxid(), 2);
+    }
+    if (change == QLatin1String("template"))
+        QCOMPARE(model.slotTemplatePlace(), QRectF(15, 300, 75, 1095));
 }
 
 void TestSheetModel::emptyingHidesTheTitleAndKeepsItsText()

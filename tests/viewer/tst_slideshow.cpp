@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "sheet/form2.h"
+#include "sheet/sheetmodel.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
 #include "toolkit/picture.h"
@@ -94,7 +95,7 @@ QList<Shown> showAcrossFailures(int mode, bool prefetching, int* taken)
         garbage.write("no picture in here") < 0)
         qFatal("cannot spoil the file");
     garbage.close();
-    if (!program.form2().imagexArray().unload(7))
+    if (!program.sheet().eraseSlot(7))
         qFatal("cannot erase slot 7");
     Slideshow& show = slideshowOf(program);
     show.setPrefetching(prefetching);
@@ -262,7 +263,7 @@ void TestSlideshow::passesOverNumbersThatCannotBeShown()
     if (fileGone)
         QVERIFY(QFile::remove(sheet->path(5)));
     else
-        QVERIFY(program.form2().imagexArray().unload(5));
+        QVERIFY(program.sheet().eraseSlot(5));
     selectPicture(program, 3);
     const Run run = runShow(*sheet, QStringLiteral("m31(0)"));
     QCOMPARE(run.shown, shown);

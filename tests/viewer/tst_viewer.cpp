@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "sheet/form2.h"
+#include "sheet/sheetmodel.h"
 #include "toolkit/geometry.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
@@ -417,7 +418,7 @@ void TestViewer::steppingOverAnErasedNumber()
     if (fileGone)
         QVERIFY(QFile::remove(sheet->path(erased)));
     else
-        QVERIFY(program.form2().imagexArray().unload(erased));
+        QVERIFY(program.sheet().eraseSlot(erased));
     clickAt(viewer.client(), direction > 0 ? Qt::LeftButton : Qt::RightButton, QPoint(1010, 760));
     QCOMPARE(caption(viewer, "Label3"), QStringLiteral("  NO.%1").arg(shown));
     QCOMPARE(viewer.shownPath(), sheet->path(shown));

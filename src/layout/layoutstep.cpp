@@ -80,7 +80,7 @@ std::optional<bool> previewConfirms(Program& program, const QString& path, doubl
     f1.show();
     const QSizeF size = previewFit(ratio);
     const auto picture = loadPictureForScreen(path, pixelSize(size.width(), size.height()),
-                                              preview->devicePixelRatioF());
+                                              f1.imagex(0)->devicePixelRatioF());
     if (!picture)
         return std::nullopt;
     f1.showPreview(*picture, ratio);

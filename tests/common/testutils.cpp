@@ -1,5 +1,6 @@
 #include "testutils.h"
 
+#include "app/form1.h"
 #include "app/settingsfile.h"
 
 #include <QAction>
@@ -95,14 +96,33 @@ InstallTree::~InstallTree()
     qputenv("XDG_CONFIG_HOME", oldConfigHome);
 }
 
+namespace {
+
+// A person reaches only a window that is on the screen: false (after a test failure
+// message) when `top` is hidden or never shows; waits for it to be exposed otherwise.
+bool onScreen(QWidget* top)
+{
+    if (!top->isVisible() || !top->windowHandle()) {
+        QTest::qFail(qPrintable(top->objectName() + QStringLiteral(" is not shown")), __FILE__,
+                     __LINE__);
+        return false;
+    }
+    if (!QTest::qWaitForWindowExposed(top)) {
+        QTest::qFail(qPrintable(top->objectName() + QStringLiteral(" is never exposed")), __FILE__,
+                     __LINE__);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void clickOn(QWidget* widget, QPoint at, Qt::MouseButton button)
 {
     QWidget* top = widget->window();
-    QWindow* window = top->windowHandle();
-    if (!window) {
-        QTest::qFail("the window has no window of the window system", __FILE__, __LINE__);
+    if (!onScreen(top))
         return;
-    }
+    QWindow* window = top->windowHandle();
     const QPoint local = at.isNull() ? widget->rect().center() : at;
     const QPoint inWindow = widget->mapTo(top, local);
     QTest::mouseMove(window, inWindow);
@@ -130,6 +150,8 @@ bool chooseMenuItem(QWidget& window, const QString& name)
         QTest::qFail(qPrintable(QStringLiteral("no menu item %1").arg(name)), __FILE__, __LINE__);
         return false;
     }
+    if (!onScreen(&window))
+        return false;
     // The menus on the way, from the bar down.
     QList<QMenu*> path;
     for (auto* menu = qobject_cast<QMenu*>(item->parent()); menu;
@@ -161,6 +183,13 @@ bool chooseMenuItem(QWidget& window, const QString& name)
     QTest::mouseMove(last->windowHandle(), at);
     QTest::mouseClick(last->windowHandle(), Qt::LeftButton, {}, at);
     return true;
+}
+
+bool chooseOperationItem(Program& program, const QString& name)
+{
+    Form1& form1 = program.form1();
+    form1.show();
+    return chooseMenuItem(form1, name);
 }
 
 QString writePicture(const QString& folder, const QString& name, QSize size, QColor colour)

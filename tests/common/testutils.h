@@ -36,6 +36,10 @@ std::unique_ptr<StartedProgram> startProgramFrom(const QString& programFolder,
 // The same after writing the default settings file into `folder`.
 std::unique_ptr<StartedProgram> startProgramWithDefaults(const QString& folder);
 
+// Chooses `name` of the operation window's menus as chooseMenuItem does, the window shown
+// first as start-up shows it.
+bool chooseOperationItem(Program& program, const QString& name);
+
 // A program started with the default settings from a temporary folder of its own, with
 // shortcuts to its state and main windows; test fixtures build on it.
 struct ProgramFixture
@@ -49,6 +53,8 @@ struct ProgramFixture
     Form1& form1() { return program().form1(); }
     Form2& form2() { return program().form2(); }
     ScriptedDialogs& dialogs() { return *started->dialogs; }
+    // Chooses a menu item of the operation window as a person does.
+    bool choose(const QString& name) { return chooseOperationItem(program(), name); }
 };
 
 // The whole content of a file; empty when it cannot be read.

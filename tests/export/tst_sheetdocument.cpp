@@ -27,7 +27,6 @@ const QStringList firstFour{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"),
 struct DocumentProgram : test::ProgramFixture
 {
     SheetModel& sheet() { return program().sheet(); }
-    void choose(const QString& item) { form1().menuItem(item)->trigger(); }
     QImage rendered() { return SheetRenderer(sheet()).renderBand(0, 1 << 20); }
 
     // Keeps the sheet as `name`.kumi in `folder` through the file menu.
@@ -36,13 +35,14 @@ struct DocumentProgram : test::ProgramFixture
         dialogs().folders = {folder};
         test::NameDialogScript nameDialog;
         nameDialog.steps = {test::NameDialogScript::typeName(name)};
-        choose(QStringLiteral("docsave1"));
+        if (!choose(QStringLiteral("docsave1")))
+            return {};
         return QDir(folder).filePath(name + QStringLiteral(".kumi"));
     }
     void open(const QString& path)
     {
         dialogs().openFiles = {path};
-        choose(QStringLiteral("docopen1"));
+        QVERIFY(choose(QStringLiteral("docopen1")));
     }
     QString lastBox() const
     {
@@ -69,10 +69,10 @@ struct Pictures
 // pictures, the second erased, the third moved with its caption edited, a title.
 void compose(DocumentProgram& p, const Pictures& pictures)
 {
-    p.choose(QStringLiteral("m21(1)"));
-    p.choose(QStringLiteral("m221(1)"));
-    p.choose(QStringLiteral("scwid11(2)"));
-    p.choose(QStringLiteral("m11(1)"));
+    QVERIFY(p.choose(QStringLiteral("m21(1)")));
+    QVERIFY(p.choose(QStringLiteral("m221(1)")));
+    QVERIFY(p.choose(QStringLiteral("scwid11(2)")));
+    QVERIFY(p.choose(QStringLiteral("m11(1)")));
     runLayoutStep(p.program(), pictures.dir.path(), firstFour);
     QCOMPARE(p.sheet().maxid(), 4);
     QVERIFY(p.sheet().eraseSlot(2));
@@ -214,7 +214,7 @@ private slots:
             nameDialog.steps = {test::NameDialogScript::typeName(QStringLiteral("sheet"))};
             if (round == 0)
                 nameDialog.steps << test::NameDialogScript::closeDialog();
-            a.choose(QStringLiteral("pngsave1"));
+            QVERIFY(a.choose(QStringLiteral("pngsave1")));
             if (round == 0) {
                 QCOMPARE(nameDialog.opened.size(), 2);
                 QVERIFY(earlier.open(QIODevice::ReadOnly));

@@ -4,6 +4,7 @@
 #include "app/settingsfile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +12,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 namespace kumi::test {
@@ -185,11 +189,49 @@ bool chooseMenuItem(QWidget& window, const QString& name)
     return true;
 }
 
+WhenShown::WhenShown(const QString& name, std::function<void(QWidget&)> step)
+    : m_name(name), m_step(std::move(step))
+{
+    qApp->installEventFilter(this);
+}
+
+WhenShown::~WhenShown()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool WhenShown::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!ran && widget && widget->isWindow() && event->type() == QEvent::Show &&
+        widget->objectName() == m_name) {
+        ran = true;
+        QPointer<QWidget> target(widget);
+        QTimer::singleShot(0, widget, [this, target] {
+            if (target)
+                m_step(*target);
+        });
+    }
+    return false;
+}
+
 bool chooseOperationItem(Program& program, const QString& name)
 {
     Form1& form1 = program.form1();
     form1.show();
     return chooseMenuItem(form1, name);
+}
+
+void pressOperationButton(Program& program, const QString& name)
+{
+    Form1& form1 = program.form1();
+    form1.show();
+    QWidget* button = form1.button(name);
+    if (!button) {
+        QTest::qFail(qPrintable(QStringLiteral("no button %1").arg(name)), __FILE__, __LINE__);
+        return;
+    }
+    clickOn(button);
 }
 
 QString writePicture(const QString& folder, const QString& name, QSize size, QColor colour)

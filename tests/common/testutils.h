@@ -4,11 +4,15 @@
 #include "scripteddialogs.h"
 
 #include <QColor>
+#include <QObject>
 #include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+
+class QWidget;
 
 namespace kumi::test {
 
@@ -40,6 +44,10 @@ std::unique_ptr<StartedProgram> startProgramWithDefaults(const QString& folder);
 // first as start-up shows it.
 bool chooseOperationItem(Program& program, const QString& name);
 
+// Presses the operation window's button `name` with a click of the mouse, the window shown
+// first as start-up shows it.
+void pressOperationButton(Program& program, const QString& name);
+
 // A program started with the default settings from a temporary folder of its own, with
 // shortcuts to its state and main windows; test fixtures build on it.
 struct ProgramFixture
@@ -55,6 +63,23 @@ struct ProgramFixture
     ScriptedDialogs& dialogs() { return *started->dialogs; }
     // Chooses a menu item of the operation window as a person does.
     bool choose(const QString& name) { return chooseOperationItem(program(), name); }
+};
+
+// Runs `step` on window `name` once it shows (a dialog that waits in a loop of its own),
+// from the loop that shows it.
+class WhenShown : public QObject
+{
+public:
+    WhenShown(const QString& name, std::function<void(QWidget&)> step);
+    ~WhenShown() override;
+    bool ran = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString m_name;
+    std::function<void(QWidget&)> m_step;
 };
 
 // The whole content of a file; empty when it cannot be read.

@@ -63,8 +63,9 @@ struct BatchFolder
 QImage windowsSheet(const QString& folder, const QStringList& items, const QString& title = {})
 {
     test::ProgramFixture p;
+    // A failure to choose is recorded by the test already.
     for (const QString& item : items)
-        p.form1().menuItem(item)->trigger();
+        p.choose(item);
     if (!title.isEmpty()) {
         p.form1().menuGroup(QStringLiteral("al11")).check(1);
         p.program().sheet().setTitleText(title);

@@ -53,7 +53,7 @@ private slots:
             preview->reject();
         });
         poll.start();
-        p.form1().menuItem(QStringLiteral("print1"))->trigger();
+        QVERIFY(p.choose(QStringLiteral("print1")));
         QCOMPARE(pages, 2);
     }
 };

@@ -88,23 +88,6 @@ QImage comparable(const QImage& image)
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-// Types `text` into a box, the box holding the focus: plain letters as keys to the box's
-// window, others as an input method commits them to the focused control.
-void typeInto(QWidget* box, const QString& text)
-{
-    box->setFocus();
-    QWindow* window = box->window()->windowHandle();
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(window, c.toLatin1());
-        } else {
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(c));
-            QCoreApplication::sendEvent(window->focusObject(), &commit);
-        }
-    }
-}
-
 struct Row
 {
     // The window (1 to 8) and the name of the menu item or button.

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -121,7 +122,7 @@ bool onScreen(QWidget* top)
 
 } // namespace
 
-void clickOn(QWidget* widget, QPoint at, Qt::MouseButton button)
+void clickOn(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
     QWidget* top = widget->window();
     if (!onScreen(top))
@@ -130,7 +131,42 @@ void clickOn(QWidget* widget, QPoint at, Qt::MouseButton button)
     const QPoint local = at.isNull() ? widget->rect().center() : at;
     const QPoint inWindow = widget->mapTo(top, local);
     QTest::mouseMove(window, inWindow);
-    QTest::mouseClick(window, button, {}, inWindow);
+    QTest::mouseClick(window, button, modifiers, inWindow);
+}
+
+void doubleClickOn(QWidget* widget, QPoint at)
+{
+    QWidget* top = widget->window();
+    if (!onScreen(top))
+        return;
+    const QPoint inWindow = widget->mapTo(top, at.isNull() ? widget->rect().center() : at);
+    QTest::mouseMove(top->windowHandle(), inWindow);
+    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, inWindow);
+}
+
+void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (!onScreen(widget->window()))
+        return;
+    widget->setFocus();
+    QTest::keyClick(widget->window()->windowHandle(), key, modifiers);
+}
+
+// Types `text` into a box, the box holding the focus: plain letters as keys to the box's
+// window, others as an input method commits them to the focused control.
+void typeInto(QWidget* box, const QString& text)
+{
+    box->setFocus();
+    QWindow* window = box->window()->windowHandle();
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(window, c.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QCoreApplication::sendEvent(window->focusObject(), &commit);
+        }
+    }
 }
 
 namespace {

@@ -117,7 +117,15 @@ bool chooseMenuItem(QWidget& window, const QString& name);
 
 // A click of `button` on `widget` at `at` (its centre when null) as the window system
 // delivers it: to the top-level window at window coordinates, the pointer moved there first.
-void clickOn(QWidget* widget, QPoint at = QPoint(), Qt::MouseButton button = Qt::LeftButton);
+void clickOn(QWidget* widget, QPoint at = QPoint(), Qt::MouseButton button = Qt::LeftButton,
+             Qt::KeyboardModifiers modifiers = {});
+// A double click of the left button on `widget` at `at` (its centre when null), the same way.
+void doubleClickOn(QWidget* widget, QPoint at = QPoint());
+// A key pressed while `widget` holds the focus, delivered to its top-level window.
+void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+// Types `text` into a box, the box holding the focus: plain letters as keys to the box's
+// window, others as an input method commits them to the focused control.
+void typeInto(QWidget* box, const QString& text);
 
 // A photo-like picture: a colour gradient with a mark in its top left corner, saved as
 // `name` in `folder` (format from the extension). Returns the full path.

@@ -717,10 +717,9 @@ void TestSheetSave::listClickPutsTheNameUpToTheFirstDot()
         const QList<QListWidgetItem*> found =
             list->findItems(QStringLiteral("photo.2004.jpg"), Qt::MatchExactly);
         if (!found.isEmpty())
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                              list->visualItemRect(found[0]).center());
+            test::clickOn(list->viewport(), list->visualItemRect(found[0]).center());
         nameAfterClick = dialog.text1()->text();
-        QTest::mouseClick(dialog.command1(), Qt::LeftButton);
+        test::clickOn(dialog.command1());
     };
 
     p.save("albumsave1", {clickPhoto});

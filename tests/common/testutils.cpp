@@ -45,7 +45,8 @@ std::unique_ptr<StartedProgram> startProgram(const QString& folder)
 }
 
 std::unique_ptr<StartedProgram> startProgramFrom(const QString& programFolder,
-                                                 const QString& startFolder)
+                                                 const QString& startFolder,
+                                                 const std::function<bool(Program&)>& startStep)
 {
     auto started = std::make_unique<StartedProgram>();
     auto dialogs = std::make_unique<ScriptedDialogs>();
@@ -56,7 +57,7 @@ std::unique_ptr<StartedProgram> startProgramFrom(const QString& programFolder,
     started->program->setProgramFolder(programFolder);
     const QString before = QDir::currentPath();
     QDir::setCurrent(startFolder);
-    started->started = started->program->start();
+    started->started = startStep ? startStep(*started->program) : started->program->start();
     QDir::setCurrent(before);
     return started;
 }

@@ -34,9 +34,11 @@ struct StartedProgram
     bool started = false;
 };
 std::unique_ptr<StartedProgram> startProgram(const QString& folder);
-// The same for a program in `programFolder` started from `startFolder`.
-std::unique_ptr<StartedProgram> startProgramFrom(const QString& programFolder,
-                                                 const QString& startFolder);
+// The same for a program in `programFolder` started from `startFolder` by `startStep`
+// (start-up alone when not given).
+std::unique_ptr<StartedProgram>
+startProgramFrom(const QString& programFolder, const QString& startFolder,
+                 const std::function<bool(Program&)>& startStep = {});
 // The same after writing the default settings file into `folder`.
 std::unique_ptr<StartedProgram> startProgramWithDefaults(const QString& folder);
 

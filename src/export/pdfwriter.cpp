@@ -151,9 +151,11 @@ std::vector<std::pair<int, int>> sheetSpans(const SheetModel& sheet)
         const SheetSlot* slot = sheet.slot(n);
         if (!slot)
             continue;
-        add(slot->place);
+        // A caption stays on the page of its picture: the two span as one.
         if (slot->caption && slot->caption->shown)
-            add({slot->caption->place, sheet.captionSize(*slot->caption)});
+            add(slot->place.united({slot->caption->place, sheet.captionSize(*slot->caption)}));
+        else
+            add(slot->place);
     }
     return spans;
 }

@@ -247,6 +247,32 @@ private slots:
         QVERIFY2(gaps.isEmpty(), qPrintable(gaps.mid(0, 12).join(QStringLiteral(", "))));
     }
 
+    // Captions stand above their pictures, a little apart: a page is never cut between a
+    // caption and its picture.
+    void captionsStayOnTheirPicturesPage()
+    {
+        QTemporaryDir dir;
+        SheetModel sheet;
+        layRows(sheet, 8, writeStripes(dir.path()));
+        for (int n = 1; n <= sheet.maxid(); ++n)
+            QVERIFY(sheet.addCaption(n, 5, QStringLiteral("  N0. %1").arg(n),
+                                     sheet.slot(n)->place.topLeft() - QPointF(0, 280)));
+        const std::vector<int> cuts = pageCuts(sheetSpans(sheet), 1493);
+        QCOMPARE(int(cuts.size()) - 1, 2);
+        const auto pageOf = [&cuts](double twips) {
+            const double pixels = twips / 15;
+            int page = 0;
+            while (page + 2 < int(cuts.size()) && pixels >= cuts[size_t(page) + 1])
+                ++page;
+            return page;
+        };
+        // Each judged by a point well inside it.
+        for (int n = 1; n <= sheet.maxid(); ++n)
+            QVERIFY2(pageOf(sheet.caption(n)->place.y() + 100) ==
+                         pageOf(sheet.slot(n)->place.center().y()),
+                     qPrintable(QString::number(n)));
+    }
+
     void failedWriteLeavesTheEarlierFile()
     {
         QTemporaryDir dir;

@@ -81,8 +81,16 @@ void drawFrameLines(QPainter& painter, const std::vector<FramePart>& parts, doub
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
+    const double pageEnd = page.height();
     for (size_t i = 0; i < parts.size(); ++i) {
         if (!parts[i].frame)
+            continue;
+        const QRect& r = parts[i].place;
+        const QRectF line =
+            onDevice(QRectF(r.left() + 0.5, r.top() + 0.5, r.width() - 1, r.height() - 1));
+        // Each edge is kept to the page by hand: a print preview does not always honour the
+        // clip, and a line of the next page's first row would show at this page's end.
+        if (line.bottom() < 0 || line.top() >= pageEnd)
             continue;
         QRegion seen(page);
         for (size_t above = i + 1; above < parts.size(); ++above)
@@ -90,9 +98,14 @@ void drawFrameLines(QPainter& painter, const std::vector<FramePart>& parts, doub
                 seen -= onDevice(parts[above].place).toAlignedRect();
         painter.setClipRegion(seen);
         painter.setPen(QPen(*parts[i].frame, 0)); // cosmetic: one device pixel at any scale
-        const QRect& r = parts[i].place;
-        painter.drawRect(
-            onDevice(QRectF(r.left() + 0.5, r.top() + 0.5, r.width() - 1, r.height() - 1)));
+        if (line.top() >= 0)
+            painter.drawLine(line.topLeft(), line.topRight());
+        if (line.bottom() < pageEnd)
+            painter.drawLine(line.bottomLeft(), line.bottomRight());
+        const double from = std::max(0.0, line.top());
+        const double to = std::min(pageEnd - 1, line.bottom());
+        painter.drawLine(QPointF(line.left(), from), QPointF(line.left(), to));
+        painter.drawLine(QPointF(line.right(), from), QPointF(line.right(), to));
     }
     painter.restore();
 }

@@ -218,9 +218,12 @@ private slots:
                 sheet.addCaption(n, 5, QStringLiteral("  N0. %1").arg(n), at - QPointF(0, 280)));
         }
         sheet.setCaptionsBackColour(0x00FFFFFF);
-        const QString pdf = dir.filePath(QStringLiteral("preview.pdf"));
-        QVERIFY(writeSheetPdf(sheet, pdf, {.resolution = dpi}));
-        const QImage page = pdfPage(pdf, 1, dir.path(), dpi);
+        const auto pageOf = [&sheet, &dir] {
+            const QString pdf = dir.filePath(QStringLiteral("preview.pdf"));
+            return writeSheetPdf(sheet, pdf, {.resolution = dpi}) ? pdfPage(pdf, 1, dir.path(), dpi)
+                                                                  : QImage();
+        };
+        const QImage page = pageOf();
         QVERIFY(!page.isNull());
         if (const QString shots = qEnvironmentVariable("KUMI_SCREENSHOTS"); !shots.isEmpty())
             page.save(QDir(shots).filePath(QStringLiteral("pdf-frames-at-60dpi.png")));
@@ -245,6 +248,19 @@ private slots:
                                 QStringLiteral("caption %1").arg(n));
         }
         QVERIFY2(gaps.isEmpty(), qPrintable(gaps.mid(0, 12).join(QStringLiteral(", "))));
+
+        // A picture laid over the edges of two others hides their frames: none shows through.
+        QVERIFY(sheet.addSlot(7, dir.filePath(QStringLiteral("gone7.jpg")), light,
+                              {3000, 2000, 3000, 1500}));
+        const QImage covered = pageOf();
+        QVERIFY(!covered.isNull());
+        const QRectF top = onPage(sheet.slot(7)->place);
+        QVERIFY(gapsInFrame(covered, top, QStringLiteral("picture 7")).isEmpty());
+        const QRect inside = top.toRect().adjusted(3, 3, -3, -3);
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                QVERIFY2(qGray(covered.pixel(x, y)) > 200,
+                         qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
     }
 
     // Captions stand above their pictures, a little apart: a page is never cut between a

@@ -187,6 +187,18 @@ QStringList argumentsOf(int argc, char** argv)
 
 } // namespace
 
+bool startWindows(Program& program, const QString& sheetToOpen)
+{
+    // Start-up changes the current folder: a sheet named relative to it is found first.
+    const QString sheet =
+        sheetToOpen.isEmpty() ? QString() : QFileInfo(sheetToOpen).absoluteFilePath();
+    if (!program.startAndShow())
+        return false;
+    if (!sheet.isEmpty())
+        openSheet(program, sheet);
+    return true;
+}
+
 int runProgram(int argc, char** argv)
 {
     const CommandLine line = parseCommandLine(argumentsOf(argc, argv));
@@ -221,16 +233,11 @@ int runProgram(int argc, char** argv)
     case CommandLine::Action::Windows:
         break;
     }
-    // Start-up changes the current folder: a sheet named relative to it is found first.
-    const QString sheet =
-        line.sheetToOpen.isEmpty() ? QString() : QFileInfo(line.sheetToOpen).absoluteFilePath();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     Program program;
-    if (!program.startAndShow())
+    if (!startWindows(program, line.sheetToOpen))
         return 1;
-    if (!sheet.isEmpty())
-        openSheet(program, sheet);
     return QApplication::exec();
 }
 

@@ -43,6 +43,14 @@ CommandLine parseCommandLine(const QStringList& arguments);
 // The text of --help.
 QString commandLineHelp();
 
+class Program;
+
+// Starts the windows as the command line asks: start-up, the operation window shown, and the
+// sheet file `sheetToOpen` (named relative to the folder current before start-up) opened
+// when given; a sheet file that cannot be opened is refused with its message and the
+// program goes on with an empty sheet. False when start-up failed.
+bool startWindows(Program& program, const QString& sheetToOpen);
+
 // Runs the program as the command line asks: the windows, or a batch sheet without any
 // window. The exit status.
 int runProgram(int argc, char** argv);

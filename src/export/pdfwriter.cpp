@@ -3,15 +3,18 @@
 #include "export/sheetfile.h"
 #include "sheet/sheetmodel.h"
 #include "sheet/sheetrenderer.h"
+#include "toolkit/colors.h"
 #include "toolkit/picture.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegion>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kumi {
 
@@ -26,6 +29,85 @@ QRect pixelRect(const SheetModel& sheet, const QRectF& twips)
     return {scale.toPixelsX(twips.left()), scale.toPixelsY(twips.top()),
             std::max(0, scale.toPixelsX(twips.width())),
             std::max(0, scale.toPixelsY(twips.height()))};
+}
+
+// One thing on the sheet as the frame lines see it: its place in the sheet's pixels, whether
+// it hides what lies under it, and its frame's colour when it has one.
+struct FramePart
+{
+    QRect place;
+    bool opaque = true;
+    std::optional<QColor> frame;
+};
+
+// The slots, shown captions and shown title from the bottom of the stack to its top.
+std::vector<FramePart> frameParts(const SheetModel& sheet)
+{
+    std::vector<FramePart> parts;
+    const auto caption = [&](const SheetCaption& c) {
+        if (c.shown)
+            parts.push_back(
+                {pixelRect(sheet, {c.place, sheet.captionSize(c)}), c.look.opaque,
+                 c.look.framed ? std::optional(toQColor(c.look.foreColour)) : std::nullopt});
+    };
+    for (const SheetItem& item : sheet.stacking()) {
+        if (item.part == SheetPart::Title) {
+            caption(sheet.title());
+            continue;
+        }
+        const SheetSlot* slot = sheet.slot(item.number);
+        if (!slot)
+            continue;
+        if (item.part == SheetPart::Slot)
+            parts.push_back({pixelRect(sheet, slot->place), true,
+                             slot->framed ? std::optional(QColor(Qt::black)) : std::nullopt});
+        else if (slot->caption)
+            caption(*slot->caption);
+    }
+    return parts;
+}
+
+// Frame lines are one of the sheet's pixels wide: a page shown smaller than it prints (a
+// print preview, a PDF viewer) would lose them in places. Each is drawn again over the page
+// as a line one device pixel wide at any scale, along the middle of the frame the page
+// shows, where nothing stacked above covers it. `top` is the page's top in device pixels.
+void drawFrameLines(QPainter& painter, const std::vector<FramePart>& parts, double scale, int top,
+                    const QRect& page)
+{
+    const auto onDevice = [scale, top](const QRectF& r) {
+        return QRectF(r.left() * scale, r.top() * scale - top, r.width() * scale,
+                      r.height() * scale);
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    const double pageEnd = page.height();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (!parts[i].frame)
+            continue;
+        const QRect& r = parts[i].place;
+        const QRectF line =
+            onDevice(QRectF(r.left() + 0.5, r.top() + 0.5, r.width() - 1, r.height() - 1));
+        // Each edge is kept to the page by hand: a print preview does not always honour the
+        // clip, and a line of the next page's first row would show at this page's end.
+        if (line.bottom() < 0 || line.top() >= pageEnd)
+            continue;
+        QRegion seen(page);
+        for (size_t above = i + 1; above < parts.size(); ++above)
+            if (parts[above].opaque)
+                seen -= onDevice(parts[above].place).toAlignedRect();
+        painter.setClipRegion(seen);
+        painter.setPen(QPen(*parts[i].frame, 0)); // cosmetic: one device pixel at any scale
+        if (line.top() >= 0)
+            painter.drawLine(line.topLeft(), line.topRight());
+        if (line.bottom() < pageEnd)
+            painter.drawLine(line.bottomLeft(), line.bottomRight());
+        const double from = std::max(0.0, line.top());
+        const double to = std::min(pageEnd - 1, line.bottom());
+        painter.drawLine(QPointF(line.left(), from), QPointF(line.left(), to));
+        painter.drawLine(QPointF(line.right(), from), QPointF(line.right(), to));
+    }
+    painter.restore();
 }
 
 } // namespace
@@ -82,9 +164,11 @@ std::vector<std::pair<int, int>> sheetSpans(const SheetModel& sheet)
         const SheetSlot* slot = sheet.slot(n);
         if (!slot)
             continue;
-        add(slot->place);
+        // A caption stays on the page of its picture: the two span as one.
         if (slot->caption && slot->caption->shown)
-            add({slot->caption->place, sheet.captionSize(*slot->caption)});
+            add(slot->place.united({slot->caption->place, sheet.captionSize(*slot->caption)}));
+        else
+            add(slot->place);
     }
     return spans;
 }
@@ -105,6 +189,7 @@ bool paintSheetPages(const SheetModel& sheet, QPagedPaintDevice& device, QPainte
     if (!kept)
         return false;
     const int pages = int(cuts.size()) - 1;
+    const std::vector<FramePart> parts = frameParts(sheet);
     for (int page = 0; page < pages; ++page) {
         if (page > 0 && !device.newPage())
             return false;
@@ -130,6 +215,7 @@ bool paintSheetPages(const SheetModel& sheet, QPagedPaintDevice& device, QPainte
                 return false;
             painter.drawImage(QPoint(0, y - top), band);
         }
+        drawFrameLines(painter, parts, scale, top, QRect(0, 0, device.width(), bottom - top));
         if (pageDone && !pageDone(page + 1, pages))
             return false;
     }

@@ -22,8 +22,8 @@ class SheetModel;
 // at the lowest thing on the sheet (one page for an empty sheet).
 std::vector<int> pageCuts(std::vector<std::pair<int, int>> spans, int pageHeight);
 
-// The vertical spans of the slots, the shown captions and the shown title, in the sheet's
-// pixels.
+// The vertical spans of the slots with their shown captions (a picture and its caption span
+// as one, so that a page never parts them) and of the shown title, in the sheet's pixels.
 std::vector<std::pair<int, int>> sheetSpans(const SheetModel& sheet);
 
 // Paints the sheet scaled to the width of `device`'s page onto as many pages as it needs,

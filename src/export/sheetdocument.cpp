@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "app/settingsfile.h"
 #include "export/savetarget.h"
+#include "layout/layoutstep.h"
 #include "layout/slotpreparer.h"
 #include "sheet/form2.h"
 #include "toolkit/imagebox.h"
@@ -17,7 +18,11 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
+
+#include <map>
+#include <memory>
 
 namespace kumi {
 
@@ -40,6 +45,43 @@ QImage emptyFrame(QSize size)
     painter.setPen(QColor(128, 128, 128));
     painter.drawRect(frame.rect().adjusted(0, 0, -1, -1));
     return frame;
+}
+
+// Reads the slot bitmap of every kept picture, made at `deviceRatio` device pixels a pixel,
+// or an empty frame for each that cannot be read (listed in `unreadable`). More than a
+// handful show the progress long work shows; false when it was cancelled.
+bool readPictures(Program& program, const KeptSheet& kept, double deviceRatio,
+                  std::map<int, QImage>& bitmaps, QStringList& unreadable)
+{
+    constexpr qsizetype handful = 5;
+    const auto total = int(kept.pictures.size());
+    const auto text = [total](int done) {
+        return QStringLiteral("組写真を開いています。（%1 / %2）").arg(done).arg(total);
+    };
+    // Modal: nothing else on the screen changes while the sheet is read.
+    const std::unique_ptr<QProgressDialog> progress(
+        kept.pictures.size() > handful
+            ? newSheetProgress(program.form1(), QStringLiteral("sheetOpenProgress"), text(0), total,
+                               Qt::ApplicationModal)
+            : nullptr);
+    const TwipsScale scale = screenScale();
+    int done = 0;
+    for (const KeptSlot& slot : kept.pictures) {
+        const QSize pixels = slotPixels(slot.place.width(), slot.place.height(), scale);
+        if (std::optional<QImage> picture = loadPictureForScreen(slot.path, pixels, deviceRatio)) {
+            bitmaps[slot.number] = *picture;
+        } else {
+            unreadable.append(QDir::toNativeSeparators(slot.path));
+            bitmaps[slot.number] = emptyFrame(pixels);
+        }
+        if (progress) {
+            progress->setLabelText(text(++done));
+            progress->setValue(done);
+            if (progress->wasCanceled())
+                return false;
+        }
+    }
+    return true;
 }
 
 bool layoutRunning(Program& program)
@@ -139,19 +181,17 @@ bool openSheet(Program& program, const QString& path)
                           .arg(shown));
         return false;
     }
+    // Every picture is read before the sheet changes, so that a cancel leaves it as it was.
+    std::map<int, QImage> bitmaps;
+    QStringList unreadable;
+    // The bitmaps are made at the sheet window's device pixels, as the layout makes them.
+    if (!readPictures(program, *kept, program.form2().devicePixelRatioF(), bitmaps, unreadable))
+        return false;
     Form2& f2 = program.form2();
     f2.show();
     applyLayout(program, kept->layout);
-    QStringList unreadable;
-    const TwipsScale scale = screenScale();
-    const double deviceRatio = f2.devicePixelRatioF();
-    restoreSheet(program.sheet(), *kept, [&](const KeptSlot& slot) {
-        const QSize pixels = slotPixels(slot.place.width(), slot.place.height(), scale);
-        if (std::optional<QImage> picture = loadPictureForScreen(slot.path, pixels, deviceRatio))
-            return *picture;
-        unreadable.append(QDir::toNativeSeparators(slot.path));
-        return emptyFrame(pixels);
-    });
+    restoreSheet(program.sheet(), *kept,
+                 [&bitmaps](const KeptSlot& slot) { return bitmaps[slot.number]; });
     SharedState& state = program.state();
     state.maxid = std::int16_t(program.sheet().maxid());
     for (const KeptSlot& slot : kept->pictures)

@@ -20,7 +20,8 @@ void docopen(Program& program);
 // with in force, so that the next picture laid continues its numbering and placement.
 // Pictures no longer there keep their place and number with an empty frame, listed in one
 // message. A file that cannot be opened is refused with a message and nothing changes.
-// True when the sheet was opened.
+// The pictures are read first, with the progress long work shows when there are more than
+// a handful; a cancel there changes nothing either. True when the sheet was opened.
 bool openSheet(Program& program, const QString& path);
 
 } // namespace kumi

@@ -170,23 +170,9 @@ public:
         });
         if (total <= handful)
             return;
-        m_progress = new QProgressDialog(progressText(0), QStringLiteral("中止"), 0, total, &f1);
-        m_progress->setObjectName(QStringLiteral("layoutProgress"));
-        m_progress->setWindowTitle(programTitle());
-        m_progress->setWindowModality(Qt::NonModal);
-        m_progress->setAutoReset(false);
-        m_progress->setAutoClose(false);
-        m_progress->setMinimumDuration(progressDelayMs);
+        m_progress = newSheetProgress(f1, QStringLiteral("layoutProgress"), progressText(0), total,
+                                      Qt::NonModal);
         QObject::connect(m_progress, &QProgressDialog::canceled, &m_loop, &QEventLoop::quit);
-        // The progress must leave the preview and the confirmation box to be judged: it
-        // stands beside the operation window, clear of the middle of the screen.
-        if (const QScreen* screen = f1.screen()) {
-            const QRect available = screen->availableGeometry();
-            m_progress->adjustSize();
-            m_progress->move(progressPlace(available, m_progress->frameGeometry().size(),
-                                           {f1.frameGeometry(), centredBoxArea(available)}));
-        }
-        m_progress->setValue(0);
     }
 
     ~LayoutRun()
@@ -225,7 +211,6 @@ public:
 
 private:
     static constexpr int handful = 5;
-    static constexpr int progressDelayMs = 400;
 
     QString progressText(int done) const
     {
@@ -241,6 +226,29 @@ private:
 };
 
 } // namespace
+
+QProgressDialog* newSheetProgress(Form1& f1, const QString& objectName, const QString& text,
+                                  int total, Qt::WindowModality modality)
+{
+    constexpr int progressDelayMs = 400;
+    auto* progress = new QProgressDialog(text, QStringLiteral("中止"), 0, total, &f1);
+    progress->setObjectName(objectName);
+    progress->setWindowTitle(programTitle());
+    progress->setWindowModality(modality);
+    progress->setAutoReset(false);
+    progress->setAutoClose(false);
+    progress->setMinimumDuration(progressDelayMs);
+    // The progress must leave the preview and the confirmation box to be judged: it stands
+    // beside the operation window, clear of the middle of the screen.
+    if (const QScreen* screen = f1.screen()) {
+        const QRect available = screen->availableGeometry();
+        progress->adjustSize();
+        progress->move(progressPlace(available, progress->frameGeometry().size(),
+                                     {f1.frameGeometry(), centredBoxArea(available)}));
+    }
+    progress->setValue(0);
+    return progress;
+}
 
 int layoutWorkers()
 {

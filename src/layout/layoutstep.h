@@ -2,10 +2,20 @@
 
 #include <QString>
 #include <QStringList>
+#include <Qt>
+
+class QProgressDialog;
 
 namespace kumi {
 
+class Form1;
 class Program;
+
+// The progress of long work on the sheet, as a layout shows it: the program's title, a
+// "中止" button, `total` steps, shown once the work takes a moment, beside the operation
+// window and clear of the middle of the screen. The caller owns it.
+QProgressDialog* newSheetProgress(Form1& f1, const QString& objectName, const QString& text,
+                                  int total, Qt::WindowModality modality);
 
 // The threads a layout decodes on: one for each processor core.
 int layoutWorkers();

@@ -2,10 +2,15 @@
 #include "app/form1.h"
 #include "app/settingsfile.h"
 #include "export/sheetdocument.h"
+#include "export/sheetfile.h"
 #include "layout/layoutstep.h"
+#include "sheet/form2.h"
 #include "sheet/sheetmodel.h"
 #include "sheet/sheetrenderer.h"
 #include "testutils.h"
+#include "toolkit/formwindow.h"
+#include "toolkit/geometry.h"
+#include "toolkit/label.h"
 
 #include <QAction>
 #include <QDir>
@@ -63,8 +68,9 @@ struct BatchFolder
 QImage windowsSheet(const QString& folder, const QStringList& items, const QString& title = {})
 {
     test::ProgramFixture p;
+    // A failure to choose is recorded by the test already.
     for (const QString& item : items)
-        p.form1().menuItem(item)->trigger();
+        p.choose(item);
     if (!title.isEmpty()) {
         p.form1().menuGroup(QStringLiteral("al11")).check(1);
         p.program().sheet().setTitleText(title);
@@ -75,6 +81,19 @@ QImage windowsSheet(const QString& folder, const QStringList& items, const QStri
     if (!title.isEmpty())
         p.program().sheet().setTitleShown(true);
     return SheetRenderer(p.program().sheet()).renderBand(0, 1 << 20);
+}
+
+// A program started with the windows as the command line `arguments` ask, from `folder`
+// (which holds the settings file), its messages answered by the test.
+std::unique_ptr<test::StartedProgram> startWindowsWith(const QString& folder,
+                                                       const QStringList& arguments)
+{
+    const CommandLine line = parseCommandLine(arguments);
+    if (line.action != CommandLine::Action::Windows)
+        return {};
+    return test::startProgramFrom(folder, folder, [&line](Program& program) {
+        return startWindows(program, line.sheetToOpen);
+    });
 }
 
 } // namespace
@@ -290,6 +309,97 @@ private slots:
         QCOMPARE(run.status, 0);
         QCOMPARE(QImage(f.out("sheet.png")).convertToFormat(QImage::Format_RGB32),
                  windowsSheet(f.pictures.path(), {}));
+    }
+
+    // A sheet file named on the command line opens with the windows: the sheet window shows
+    // every slot and caption where the kept sheet had them.
+    void startsWithASheetFile()
+    {
+        BatchFolder f;
+        test::ProgramFixture kept;
+        QVERIFY(kept.choose(QStringLiteral("m11(1)")));
+        kept.form1().menuGroup(QStringLiteral("al11")).check(1);
+        kept.program().sheet().setTitleText(QStringLiteral("夏の旅"));
+        runLayoutStep(kept.program(), f.pictures.path(),
+                      {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.bmp"),
+                       QStringLiteral("d.jpg")});
+        kept.program().sheet().setTitleShown(true);
+        QVERIFY(kept.program().sheet().eraseSlot(2));
+        QVERIFY(kept.program().sheet().moveSlot(3, {6000, 4000}));
+        QVERIFY(kept.program().sheet().setCaptionText(4, QStringLiteral("港の朝")));
+        QVERIFY(writeSheetFile(f.out(QStringLiteral("kept.kumi")), kept.program().sheet(),
+                               layoutInForce(kept.program())));
+
+        // Named relative to the folder the program is started from.
+        const auto started = startWindowsWith(f.home.path(), {QStringLiteral("kept.kumi")});
+        QVERIFY(started && started->started);
+        Program& program = *started->program;
+        QVERIFY(started->dialogs->boxes.isEmpty());
+        QVERIFY(program.form1().isVisible());
+        QVERIFY(program.form2().isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(&program.form2()));
+        const SheetModel& before = kept.program().sheet();
+        QCOMPARE(program.sheet().maxid(), 4);
+        QCOMPARE(program.state().maxid, 4);
+        QWidget& shown = program.form2();
+        QWidget& original = kept.form2();
+        for (int n = 1; n <= 4; ++n) {
+            const QString slot = QStringLiteral("Imagex(%1)").arg(n);
+            const QString caption = QStringLiteral("Labelx(%1)").arg(n);
+            if (!before.slot(n) || before.slot(n)->erased) {
+                const auto* gone = shown.findChild<QWidget*>(slot);
+                QVERIFY2(!gone || gone->isHidden(), qPrintable(slot));
+                continue;
+            }
+            const auto* picture = shown.findChild<QWidget*>(slot);
+            QVERIFY2(picture && picture->isVisible(), qPrintable(slot));
+            QCOMPARE(twipsGeometry(picture), twipsGeometry(original.findChild<QWidget*>(slot)));
+            QCOMPARE(program.sheet().slot(n)->place, before.slot(n)->place);
+            const auto* label = shown.findChild<Label*>(caption);
+            QVERIFY2(label && label->isVisible(), qPrintable(caption));
+            QCOMPARE(label->caption(), before.caption(n)->text);
+            QCOMPARE(twipsGeometry(label), twipsGeometry(original.findChild<QWidget*>(caption)));
+        }
+        const auto* title = shown.findChild<Label*>(QStringLiteral("Label1"));
+        QVERIFY(title && title->isVisible());
+        QCOMPARE(title->caption(), QStringLiteral("夏の旅"));
+        QCOMPARE(SheetRenderer(program.sheet()).renderBand(0, 1 << 20),
+                 SheetRenderer(before).renderBand(0, 1 << 20));
+    }
+
+    // A sheet file that is not there or not a sheet file is refused with its message, and
+    // the program starts with an empty sheet.
+    void startsEmptyAfterARefusedSheetFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << QByteArray() << "%1 を読めませんでした。";
+        QTest::newRow("damaged")
+            << QByteArray("{\"format\": \"kumishashin sheet\", \"version\": 1, \"slo")
+            << "%1 は組写真ファイルではないか、壊れています。開けませんでした。";
+        QTest::newRow("not a sheet file")
+            << QByteArray("\xFF\xD8\xFF\xE0 a picture")
+            << "%1 は組写真ファイルではないか、壊れています。開けませんでした。";
+    }
+    void startsEmptyAfterARefusedSheetFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        BatchFolder f;
+        const QString path = f.out(QStringLiteral("given.kumi"));
+        if (!content.isEmpty())
+            QVERIFY(test::writeFileBytes(path, content));
+        const auto started = startWindowsWith(f.home.path(), {path});
+        QVERIFY(started && started->started);
+        Program& program = *started->program;
+        QCOMPARE(started->dialogs->boxes.size(), 1);
+        QCOMPARE(started->dialogs->boxes[0].text, message.arg(QDir::toNativeSeparators(path)));
+        QVERIFY(program.form1().isVisible());
+        QVERIFY(!started->ended);
+        QCOMPARE(program.sheet().maxid(), 0);
+        QCOMPARE(program.state().maxid, 0);
+        const FormWindow* sheet = program.loadedForm(2);
+        QVERIFY(!sheet || !sheet->findChild<QWidget*>(QStringLiteral("Imagex(1)")));
     }
 };
 

@@ -88,56 +88,6 @@ QImage comparable(const QImage& image)
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-// Runs `step` on window `name` once it shows (a dialog that waits in a loop of its own).
-class WhenShown : public QObject
-{
-public:
-    WhenShown(const QString& name, std::function<void(QWidget&)> step)
-        : m_name(name), m_step(std::move(step))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~WhenShown() override { qApp->removeEventFilter(this); }
-    bool ran = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!ran && widget && widget->isWindow() && event->type() == QEvent::Show &&
-            widget->objectName() == m_name) {
-            ran = true;
-            QPointer<QWidget> target(widget);
-            QTimer::singleShot(0, widget, [this, target] {
-                if (target)
-                    m_step(*target);
-            });
-        }
-        return false;
-    }
-
-private:
-    QString m_name;
-    std::function<void(QWidget&)> m_step;
-};
-
-// Types `text` into a box, the box holding the focus: plain letters as keys to the box's
-// window, others as an input method commits them to the focused control.
-void typeInto(QWidget* box, const QString& text)
-{
-    box->setFocus();
-    QWindow* window = box->window()->windowHandle();
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(window, c.toLatin1());
-        } else {
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(c));
-            QCoreApplication::sendEvent(window->focusObject(), &commit);
-        }
-    }
-}
-
 struct Row
 {
     // The window (1 to 8) and the name of the menu item or button.

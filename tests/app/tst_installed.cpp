@@ -40,11 +40,20 @@ bool writeValues(const QString& path, std::array<std::int16_t, 5> values)
     return writeSettingsFile(path, settings);
 }
 
+// Opens the detail settings dialog from its menu item unless it is open already.
+void openDetailSettings(Program& program)
+{
+    const FormWindow* dialog = program.loadedForm(7);
+    if (!dialog || !dialog->isVisible())
+        QVERIFY(chooseOperationItem(program, QStringLiteral("deteil1")));
+}
+
 void saveSettings(Program& program)
 {
+    openDetailSettings(program);
     auto* save = program.form7().client()->findChild<QPushButton*>(QStringLiteral("Command3"));
     QVERIFY(save);
-    QTest::mouseClick(save, Qt::LeftButton);
+    clickOn(save);
 }
 
 } // namespace
@@ -53,7 +62,13 @@ class TestInstalled : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+    // Any warning fails, but the offscreen screen's notes on what it cannot do for a menu
+    // (raise it, grab the keyboard).
+    void init()
+    {
+        QTest::failOnWarning(
+            QRegularExpression(QStringLiteral("^(?!This plugin does not support ).*")));
+    }
     void theFirstStartSeedsTheUserFolderAndReadsIt();
     void laterStartsReadAndWriteTheUserFolderOnly();
     void theFailureMessageNamesTheFolderItLookedIn();
@@ -96,9 +111,10 @@ void TestInstalled::laterStartsReadAndWriteTheUserFolderOnly()
     QCOMPARE(program.settingsFolder(), tree.userFolder);
 
     // The user's change is written to the user's file, whatever folder is current.
+    openDetailSettings(program);
     program.form7().combo(2)->setEditText(QStringLiteral("500"));
     auto* apply = program.form7().client()->findChild<QPushButton*>(QStringLiteral("Command1"));
-    QTest::mouseClick(apply, Qt::LeftButton);
+    clickOn(apply);
     saveSettings(program);
     QVERIFY(started->dialogs->boxes.isEmpty());
     const auto written = readSettingsFile(own);

@@ -290,7 +290,7 @@ void TestStartup::closeMenuEndsAtOnce()
     Program& program = *started->program;
     program.form1().show();
     QSignalSpy unloads(&program, &Program::unloaded);
-    program.form1().menuItem(QStringLiteral("f11(0)"))->trigger();
+    QVERIFY(chooseMenuItem(program.form1(), QStringLiteral("f11(0)")));
     QVERIFY(started->ended);
     QCOMPARE(unloads.count(), 0);
 }

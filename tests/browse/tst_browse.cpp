@@ -99,7 +99,8 @@ void TestBrowse::chooseWithCommand10(const QString& folder)
     m_started->dialogs->folders.append(folder);
     QPushButton* command10 = form1().button(QStringLiteral("Command10"));
     QVERIFY(command10);
-    QTest::mouseClick(command10, Qt::LeftButton);
+    form1().show();
+    clickOn(command10);
 }
 
 void TestBrowse::dialogChoosesADeepFolder()
@@ -148,7 +149,7 @@ void TestBrowse::cancelledDialogLeavesTheListsAsTheyWere()
     chooseWithCommand10(m_photos);
     form1().file1()->item(1)->setSelected(true);
     QPushButton* command10 = form1().button(QStringLiteral("Command10"));
-    QTest::mouseClick(command10, Qt::LeftButton); // no folder scripted: cancelled
+    clickOn(command10); // no folder scripted: cancelled
     const SharedState& state = m_started->program->state();
     QCOMPARE(m_started->dialogs->folderTitles.size(), 2);
     QCOMPARE(state.showfolder, QString());
@@ -240,7 +241,7 @@ void TestBrowse::selectionComesBackInListOrder()
     QVERIFY(file1->setFolder(m_photos));
     for (const Click& click : clicks) {
         const QRect rect = file1->visualItemRect(file1->item(click.row));
-        QTest::mouseClick(file1->viewport(), Qt::LeftButton, click.modifiers, rect.center());
+        clickOn(file1->viewport(), rect.center(), Qt::LeftButton, click.modifiers);
     }
     QCOMPARE(file1->selectedFileNames(), selected);
 }
@@ -256,9 +257,9 @@ void TestBrowse::openingASubfolderMakesItCurrent()
     QListWidgetItem* entry = dir1->item(dir1->count() - 1);
     QCOMPARE(FolderList::entryPath(entry), inner);
     const QPoint centre = dir1->visualItemRect(entry).center();
-    QTest::mouseClick(dir1->viewport(), Qt::LeftButton, {}, centre);
+    clickOn(dir1->viewport(), centre);
     QCOMPARE(dir1->folder(), m_photos); // a single click only marks the entry
-    QTest::mouseDClick(dir1->viewport(), Qt::LeftButton, {}, centre);
+    doubleClickOn(dir1->viewport(), centre);
     QCOMPARE(dir1->folder(), inner);
     QCOMPARE(form1().file1()->folder(), inner);
     QCOMPARE(form1().file1()->count(), 1);
@@ -275,7 +276,7 @@ void TestBrowse::openingAnUpperFolderMakesItCurrent()
     const QString parent = nativePath(QDir(m_photos).filePath(QStringLiteral("..")));
     QCOMPARE(FolderList::entryPath(dir1->item(parentRow)), parent);
     dir1->setCurrentRow(parentRow);
-    QTest::keyClick(dir1, Qt::Key_Return);
+    pressKey(dir1, Qt::Key_Return);
     QCOMPARE(dir1->folder(), parent);
     QCOMPARE(form1().file1()->count(), 0);
     QCOMPARE(m_started->program->state().fname, parent);

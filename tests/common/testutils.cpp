@@ -1,16 +1,22 @@
 #include "testutils.h"
 
+#include "app/form1.h"
 #include "app/settingsfile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 namespace kumi::test {
@@ -39,7 +45,8 @@ std::unique_ptr<StartedProgram> startProgram(const QString& folder)
 }
 
 std::unique_ptr<StartedProgram> startProgramFrom(const QString& programFolder,
-                                                 const QString& startFolder)
+                                                 const QString& startFolder,
+                                                 const std::function<bool(Program&)>& startStep)
 {
     auto started = std::make_unique<StartedProgram>();
     auto dialogs = std::make_unique<ScriptedDialogs>();
@@ -50,7 +57,7 @@ std::unique_ptr<StartedProgram> startProgramFrom(const QString& programFolder,
     started->program->setProgramFolder(programFolder);
     const QString before = QDir::currentPath();
     QDir::setCurrent(startFolder);
-    started->started = started->program->start();
+    started->started = startStep ? startStep(*started->program) : started->program->start();
     QDir::setCurrent(before);
     return started;
 }
@@ -95,18 +102,72 @@ InstallTree::~InstallTree()
     qputenv("XDG_CONFIG_HOME", oldConfigHome);
 }
 
-void clickOn(QWidget* widget, QPoint at, Qt::MouseButton button)
+namespace {
+
+// A person reaches only a window that is on the screen: false (after a test failure
+// message) when `top` is hidden or never shows; waits for it to be exposed otherwise.
+bool onScreen(QWidget* top)
+{
+    if (!top->isVisible() || !top->windowHandle()) {
+        QTest::qFail(qPrintable(top->objectName() + QStringLiteral(" is not shown")), __FILE__,
+                     __LINE__);
+        return false;
+    }
+    if (!QTest::qWaitForWindowExposed(top)) {
+        QTest::qFail(qPrintable(top->objectName() + QStringLiteral(" is never exposed")), __FILE__,
+                     __LINE__);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void clickOn(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
     QWidget* top = widget->window();
-    QWindow* window = top->windowHandle();
-    if (!window) {
-        QTest::qFail("the window has no window of the window system", __FILE__, __LINE__);
+    if (!onScreen(top))
         return;
-    }
+    QWindow* window = top->windowHandle();
     const QPoint local = at.isNull() ? widget->rect().center() : at;
     const QPoint inWindow = widget->mapTo(top, local);
     QTest::mouseMove(window, inWindow);
-    QTest::mouseClick(window, button, {}, inWindow);
+    QTest::mouseClick(window, button, modifiers, inWindow);
+}
+
+void doubleClickOn(QWidget* widget, QPoint at)
+{
+    QWidget* top = widget->window();
+    if (!onScreen(top))
+        return;
+    const QPoint inWindow = widget->mapTo(top, at.isNull() ? widget->rect().center() : at);
+    QTest::mouseMove(top->windowHandle(), inWindow);
+    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, inWindow);
+}
+
+void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (!onScreen(widget->window()))
+        return;
+    widget->setFocus();
+    QTest::keyClick(widget->window()->windowHandle(), key, modifiers);
+}
+
+// Types `text` into a box, the box holding the focus: plain letters as keys to the box's
+// window, others as an input method commits them to the focused control.
+void typeInto(QWidget* box, const QString& text)
+{
+    box->setFocus();
+    QWindow* window = box->window()->windowHandle();
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(window, c.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QCoreApplication::sendEvent(window->focusObject(), &commit);
+        }
+    }
 }
 
 namespace {
@@ -130,6 +191,8 @@ bool chooseMenuItem(QWidget& window, const QString& name)
         QTest::qFail(qPrintable(QStringLiteral("no menu item %1").arg(name)), __FILE__, __LINE__);
         return false;
     }
+    if (!onScreen(&window))
+        return false;
     // The menus on the way, from the bar down.
     QList<QMenu*> path;
     for (auto* menu = qobject_cast<QMenu*>(item->parent()); menu;
@@ -161,6 +224,51 @@ bool chooseMenuItem(QWidget& window, const QString& name)
     QTest::mouseMove(last->windowHandle(), at);
     QTest::mouseClick(last->windowHandle(), Qt::LeftButton, {}, at);
     return true;
+}
+
+WhenShown::WhenShown(const QString& name, std::function<void(QWidget&)> step)
+    : m_name(name), m_step(std::move(step))
+{
+    qApp->installEventFilter(this);
+}
+
+WhenShown::~WhenShown()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool WhenShown::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!ran && widget && widget->isWindow() && event->type() == QEvent::Show &&
+        widget->objectName() == m_name) {
+        ran = true;
+        QPointer<QWidget> target(widget);
+        QTimer::singleShot(0, widget, [this, target] {
+            if (target)
+                m_step(*target);
+        });
+    }
+    return false;
+}
+
+bool chooseOperationItem(Program& program, const QString& name)
+{
+    Form1& form1 = program.form1();
+    form1.show();
+    return chooseMenuItem(form1, name);
+}
+
+void pressOperationButton(Program& program, const QString& name)
+{
+    Form1& form1 = program.form1();
+    form1.show();
+    QWidget* button = form1.button(name);
+    if (!button) {
+        QTest::qFail(qPrintable(QStringLiteral("no button %1").arg(name)), __FILE__, __LINE__);
+        return;
+    }
+    clickOn(button);
 }
 
 QString writePicture(const QString& folder, const QString& name, QSize size, QColor colour)

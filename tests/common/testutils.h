@@ -4,11 +4,15 @@
 #include "scripteddialogs.h"
 
 #include <QColor>
+#include <QObject>
 #include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+
+class QWidget;
 
 namespace kumi::test {
 
@@ -30,11 +34,21 @@ struct StartedProgram
     bool started = false;
 };
 std::unique_ptr<StartedProgram> startProgram(const QString& folder);
-// The same for a program in `programFolder` started from `startFolder`.
-std::unique_ptr<StartedProgram> startProgramFrom(const QString& programFolder,
-                                                 const QString& startFolder);
+// The same for a program in `programFolder` started from `startFolder` by `startStep`
+// (start-up alone when not given).
+std::unique_ptr<StartedProgram>
+startProgramFrom(const QString& programFolder, const QString& startFolder,
+                 const std::function<bool(Program&)>& startStep = {});
 // The same after writing the default settings file into `folder`.
 std::unique_ptr<StartedProgram> startProgramWithDefaults(const QString& folder);
+
+// Chooses `name` of the operation window's menus as chooseMenuItem does, the window shown
+// first as start-up shows it.
+bool chooseOperationItem(Program& program, const QString& name);
+
+// Presses the operation window's button `name` with a click of the mouse, the window shown
+// first as start-up shows it.
+void pressOperationButton(Program& program, const QString& name);
 
 // A program started with the default settings from a temporary folder of its own, with
 // shortcuts to its state and main windows; test fixtures build on it.
@@ -49,6 +63,25 @@ struct ProgramFixture
     Form1& form1() { return program().form1(); }
     Form2& form2() { return program().form2(); }
     ScriptedDialogs& dialogs() { return *started->dialogs; }
+    // Chooses a menu item of the operation window as a person does.
+    bool choose(const QString& name) { return chooseOperationItem(program(), name); }
+};
+
+// Runs `step` on window `name` once it shows (a dialog that waits in a loop of its own),
+// from the loop that shows it.
+class WhenShown : public QObject
+{
+public:
+    WhenShown(const QString& name, std::function<void(QWidget&)> step);
+    ~WhenShown() override;
+    bool ran = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString m_name;
+    std::function<void(QWidget&)> m_step;
 };
 
 // The whole content of a file; empty when it cannot be read.
@@ -86,7 +119,15 @@ bool chooseMenuItem(QWidget& window, const QString& name);
 
 // A click of `button` on `widget` at `at` (its centre when null) as the window system
 // delivers it: to the top-level window at window coordinates, the pointer moved there first.
-void clickOn(QWidget* widget, QPoint at = QPoint(), Qt::MouseButton button = Qt::LeftButton);
+void clickOn(QWidget* widget, QPoint at = QPoint(), Qt::MouseButton button = Qt::LeftButton,
+             Qt::KeyboardModifiers modifiers = {});
+// A double click of the left button on `widget` at `at` (its centre when null), the same way.
+void doubleClickOn(QWidget* widget, QPoint at = QPoint());
+// A key pressed while `widget` holds the focus, delivered to its top-level window.
+void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+// Types `text` into a box, the box holding the focus: plain letters as keys to the box's
+// window, others as an input method commits them to the focused control.
+void typeInto(QWidget* box, const QString& text);
 
 // A photo-like picture: a colour gradient with a mark in its top left corner, saved as
 // `name` in `folder` (format from the extension). Returns the full path.

@@ -1,6 +1,7 @@
 #include "namedialog.h"
 
 #include "export/form8.h"
+#include "testutils.h"
 #include "toolkit/label.h"
 
 #include <QApplication>
@@ -28,10 +29,11 @@ NameDialogScript::~NameDialogScript()
 NameDialogScript::Step NameDialogScript::typeName(const QString& name, const QString& compression)
 {
     return [name, compression](Form8& dialog) {
-        QTest::keyClicks(dialog.text1(), name);
+        test::typeInto(dialog.text1(), name);
+        // The compression box is set as it stands: its own typing is not under test here.
         if (!compression.isEmpty())
             dialog.combo1()->setEditText(compression);
-        QTest::mouseClick(dialog.command1(), Qt::LeftButton);
+        test::clickOn(dialog.command1());
     };
 }
 

@@ -47,9 +47,9 @@ struct ClipProgram
         QGuiApplication::clipboard()->setImage(pictureOf(QSize(5, 5), Qt::green));
     }
     Program& program() { return *started->program; }
-    void choose(int index)
+    bool choose(int index)
     {
-        program().form1().menuItem(QStringLiteral("clip11(%1)").arg(index))->trigger();
+        return test::chooseOperationItem(program(), QStringLiteral("clip11(%1)").arg(index));
     }
 };
 
@@ -91,7 +91,7 @@ void TestClipboard::selectedPictureGoesToTheClipboard()
     p.program().sheet().eraseSlot(1);
     p.program().state().indexn2 = Value(selection);
 
-    p.choose(0);
+    QVERIFY(p.choose(0));
 
     QCOMPARE(onClipboard(), expected ? pictures[1] : QImage());
     QCOMPARE(p.program().form1().menuGroup(QStringLiteral("clip11")).checkedIndex(), 0);
@@ -111,7 +111,7 @@ void TestClipboard::viewerPictureGoesToTheClipboard()
     const QImage picture = pictureOf(QSize(120, 90), Qt::darkCyan);
     if (viewerUsed)
         p.program().form3().image1()->setPicture(picture);
-    p.choose(1);
+    QVERIFY(p.choose(1));
 
     QCOMPARE(onClipboard(), viewerUsed ? picture : QImage());
     const MenuGroup& group = p.program().form1().menuGroup(QStringLiteral("clip11"));
@@ -143,7 +143,7 @@ void TestClipboard::sheetWindowIsLiftedForAScreenShot()
     int topWhileAsked = 0;
     p.started->dialogs->onBox = [&](const test::RecordedBox&) { topWhileAsked = form2.y(); };
 
-    p.choose(2);
+    QVERIFY(p.choose(2));
 
     // A platform may nudge a window that reaches above the screen by its frame's width:
     // the offscreen one does by 2 pixels.

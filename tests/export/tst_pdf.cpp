@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPageLayout>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -66,10 +67,10 @@ int pdfPages(const QString& pdf)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-QImage pdfPage(const QString& pdf, int page, const QString& folder)
+QImage pdfPage(const QString& pdf, int page, const QString& folder, int dpi = 300)
 {
     const QString prefix = QDir(folder).filePath(QStringLiteral("page"));
-    runTool("pdftoppm", {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+    runTool("pdftoppm", {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
                          QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
                          QString::number(page), QStringLiteral("-singlefile"), pdf, prefix});
     return QImage(prefix + QStringLiteral(".png"));
@@ -86,6 +87,36 @@ double sharpness(const QImage& page, QRect area)
             ++count;
         }
     return count ? sum / count : 0;
+}
+
+// The places along the edges of `rect` (in the page's pixels) where no dark line runs within
+// two pixels across the edge; corners are left out.
+QStringList gapsInFrame(const QImage& page, QRectF rect, const QString& name)
+{
+    QStringList gaps;
+    const auto dark = [&page](int x, int y) {
+        return page.rect().contains(x, y) && qGray(page.pixel(x, y)) < 110;
+    };
+    const auto near = [&dark](int x, int y, bool across) {
+        for (int d = -2; d <= 2; ++d)
+            if (across ? dark(x + d, y) : dark(x, y + d))
+                return true;
+        return false;
+    };
+    const QRect r = rect.toRect();
+    for (int x = r.left() + 3; x <= r.right() - 3; ++x) {
+        if (!near(x, r.top(), false))
+            gaps << QStringLiteral("%1 top at x %2").arg(name).arg(x);
+        if (!near(x, r.bottom(), false))
+            gaps << QStringLiteral("%1 bottom at x %2").arg(name).arg(x);
+    }
+    for (int y = r.top() + 3; y <= r.bottom() - 3; ++y) {
+        if (!near(r.left(), y, true))
+            gaps << QStringLiteral("%1 left at y %2").arg(name).arg(y);
+        if (!near(r.right(), y, true))
+            gaps << QStringLiteral("%1 right at y %2").arg(name).arg(y);
+    }
+    return gaps;
 }
 
 } // namespace
@@ -160,6 +191,102 @@ private slots:
         const double soft = sharpness(pdfPage(blurred, 1, dir.path()), first);
         QVERIFY2(sharp > 2 * soft && sharp > 40,
                  qPrintable(QStringLiteral("%1 and %2").arg(sharp).arg(soft)));
+    }
+
+    // A page seen at the size of a print preview (60 dots per inch, the sheet at less than
+    // half its size) keeps every frame line around the pictures and the captions whole.
+    void framesStayWholeAtPreviewResolution()
+    {
+        if (tool("pdftoppm").isEmpty())
+            QSKIP("pdftoppm (poppler-utils) is not installed");
+        constexpr int dpi = 60;
+        QTemporaryDir dir;
+        SheetModel sheet;
+        sheet.setScale({15, 15});
+        sheet.setSize({15360, 11520});
+        sheet.setBackground(0x00FFFFFF);
+        sheet.setSlotTemplateFramed(true);
+        sheet.setTemplateFramed(true);
+        QImage light(320, 240, QImage::Format_RGB32);
+        light.fill(QColor(250, 245, 225));
+        // Files that are not there: each picture is drawn from its light slot bitmap.
+        for (int n = 1; n <= 6; ++n) {
+            const QPointF at(210.0 + (n - 1) % 3 * 5010, 1000.0 + (n - 1) / 3 * 4700);
+            QVERIFY(sheet.addSlot(n, dir.filePath(QStringLiteral("gone%1.jpg").arg(n)), light,
+                                  {at, QSizeF(4800 - n * 15, 3600 - n * 45)}));
+            QVERIFY(
+                sheet.addCaption(n, 5, QStringLiteral("  N0. %1").arg(n), at - QPointF(0, 280)));
+        }
+        sheet.setCaptionsBackColour(0x00FFFFFF);
+        const auto pageOf = [&sheet, &dir] {
+            const QString pdf = dir.filePath(QStringLiteral("preview.pdf"));
+            return writeSheetPdf(sheet, pdf, {.resolution = dpi}) ? pdfPage(pdf, 1, dir.path(), dpi)
+                                                                  : QImage();
+        };
+        const QImage page = pageOf();
+        QVERIFY(!page.isNull());
+        if (const QString shots = qEnvironmentVariable("KUMI_SCREENSHOTS"); !shots.isEmpty())
+            page.save(QDir(shots).filePath(QStringLiteral("pdf-frames-at-60dpi.png")));
+
+        const QRect paint = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                        QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter)
+                                .paintRectPixels(dpi);
+        const double scale = double(paint.width()) / SheetRenderer(sheet).pixelSize().width();
+        const auto onPage = [&](const QRectF& twips) {
+            const QRectF pixels(twips.left() / 15, twips.top() / 15, twips.width() / 15,
+                                twips.height() / 15);
+            return QRectF(paint.left() + (pixels.left() + 0.5) * scale,
+                          paint.top() + (pixels.top() + 0.5) * scale, (pixels.width() - 1) * scale,
+                          (pixels.height() - 1) * scale);
+        };
+        QStringList gaps;
+        for (int n = 1; n <= 6; ++n) {
+            gaps << gapsInFrame(page, onPage(sheet.slot(n)->place),
+                                QStringLiteral("picture %1").arg(n));
+            const SheetCaption& caption = *sheet.caption(n);
+            gaps << gapsInFrame(page, onPage({caption.place, sheet.captionSize(caption)}),
+                                QStringLiteral("caption %1").arg(n));
+        }
+        QVERIFY2(gaps.isEmpty(), qPrintable(gaps.mid(0, 12).join(QStringLiteral(", "))));
+
+        // A picture laid over the edges of two others hides their frames: none shows through.
+        QVERIFY(sheet.addSlot(7, dir.filePath(QStringLiteral("gone7.jpg")), light,
+                              {3000, 2000, 3000, 1500}));
+        const QImage covered = pageOf();
+        QVERIFY(!covered.isNull());
+        const QRectF top = onPage(sheet.slot(7)->place);
+        QVERIFY(gapsInFrame(covered, top, QStringLiteral("picture 7")).isEmpty());
+        const QRect inside = top.toRect().adjusted(3, 3, -3, -3);
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                QVERIFY2(qGray(covered.pixel(x, y)) > 200,
+                         qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+    }
+
+    // Captions stand above their pictures, a little apart: a page is never cut between a
+    // caption and its picture.
+    void captionsStayOnTheirPicturesPage()
+    {
+        QTemporaryDir dir;
+        SheetModel sheet;
+        layRows(sheet, 8, writeStripes(dir.path()));
+        for (int n = 1; n <= sheet.maxid(); ++n)
+            QVERIFY(sheet.addCaption(n, 5, QStringLiteral("  N0. %1").arg(n),
+                                     sheet.slot(n)->place.topLeft() - QPointF(0, 280)));
+        const std::vector<int> cuts = pageCuts(sheetSpans(sheet), 1493);
+        QCOMPARE(int(cuts.size()) - 1, 2);
+        const auto pageOf = [&cuts](double twips) {
+            const double pixels = twips / 15;
+            int page = 0;
+            while (page + 2 < int(cuts.size()) && pixels >= cuts[size_t(page) + 1])
+                ++page;
+            return page;
+        };
+        // Each judged by a point well inside it.
+        for (int n = 1; n <= sheet.maxid(); ++n)
+            QVERIFY2(pageOf(sheet.caption(n)->place.y() + 100) ==
+                         pageOf(sheet.slot(n)->place.center().y()),
+                     qPrintable(QString::number(n)));
     }
 
     void failedWriteLeavesTheEarlierFile()

@@ -25,10 +25,17 @@ private slots:
         const QString path = test::writePicture(p.dir.path(), QStringLiteral("a.jpg"), {400, 300});
         const QImage bitmap = QImage(path).scaled(320, 240);
         sheet.setSize({15360, 720.0 + 8 * 4000});
+        // Framed pictures and captions, as the layout makes them by default.
+        sheet.setSlotTemplateFramed(true);
+        sheet.setTemplateFramed(true);
         for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < 3; ++c)
-                QVERIFY(sheet.addSlot(sheet.maxid() + 1, path, bitmap,
+            for (int c = 0; c < 3; ++c) {
+                const int n = sheet.maxid() + 1;
+                QVERIFY(sheet.addSlot(n, path, bitmap,
                                       {210.0 + c * 5000, 720.0 + r * 4000, 4800, 3600}));
+                QVERIFY(sheet.addCaption(n, 5, QStringLiteral("  N0. %1").arg(n),
+                                         {210.0 + c * 5000, 440.0 + r * 4000}));
+            }
         int pages = -1;
         int ticks = 0;
         QTimer poll;
@@ -53,7 +60,7 @@ private slots:
             preview->reject();
         });
         poll.start();
-        p.form1().menuItem(QStringLiteral("print1"))->trigger();
+        QVERIFY(p.choose(QStringLiteral("print1")));
         QCOMPARE(pages, 2);
     }
 };

@@ -1,5 +1,6 @@
 #include "app/form1.h"
 #include "app/program.h"
+#include "export/sheetdocument.h"
 #include "export/sheetfile.h"
 #include "layout/layoutstep.h"
 #include "namedialog.h"
@@ -13,7 +14,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
 #include <QTest>
+#include <QTimer>
 
 using namespace kumi;
 
@@ -27,7 +30,6 @@ const QStringList firstFour{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"),
 struct DocumentProgram : test::ProgramFixture
 {
     SheetModel& sheet() { return program().sheet(); }
-    void choose(const QString& item) { form1().menuItem(item)->trigger(); }
     QImage rendered() { return SheetRenderer(sheet()).renderBand(0, 1 << 20); }
 
     // Keeps the sheet as `name`.kumi in `folder` through the file menu.
@@ -36,13 +38,14 @@ struct DocumentProgram : test::ProgramFixture
         dialogs().folders = {folder};
         test::NameDialogScript nameDialog;
         nameDialog.steps = {test::NameDialogScript::typeName(name)};
-        choose(QStringLiteral("docsave1"));
+        if (!choose(QStringLiteral("docsave1")))
+            return {};
         return QDir(folder).filePath(name + QStringLiteral(".kumi"));
     }
     void open(const QString& path)
     {
         dialogs().openFiles = {path};
-        choose(QStringLiteral("docopen1"));
+        QVERIFY(choose(QStringLiteral("docopen1")));
     }
     QString lastBox() const
     {
@@ -69,10 +72,10 @@ struct Pictures
 // pictures, the second erased, the third moved with its caption edited, a title.
 void compose(DocumentProgram& p, const Pictures& pictures)
 {
-    p.choose(QStringLiteral("m21(1)"));
-    p.choose(QStringLiteral("m221(1)"));
-    p.choose(QStringLiteral("scwid11(2)"));
-    p.choose(QStringLiteral("m11(1)"));
+    QVERIFY(p.choose(QStringLiteral("m21(1)")));
+    QVERIFY(p.choose(QStringLiteral("m221(1)")));
+    QVERIFY(p.choose(QStringLiteral("scwid11(2)")));
+    QVERIFY(p.choose(QStringLiteral("m11(1)")));
     runLayoutStep(p.program(), pictures.dir.path(), firstFour);
     QCOMPARE(p.sheet().maxid(), 4);
     QVERIFY(p.sheet().eraseSlot(2));
@@ -214,7 +217,7 @@ private slots:
             nameDialog.steps = {test::NameDialogScript::typeName(QStringLiteral("sheet"))};
             if (round == 0)
                 nameDialog.steps << test::NameDialogScript::closeDialog();
-            a.choose(QStringLiteral("pngsave1"));
+            QVERIFY(a.choose(QStringLiteral("pngsave1")));
             if (round == 0) {
                 QCOMPARE(nameDialog.opened.size(), 2);
                 QVERIFY(earlier.open(QIODevice::ReadOnly));
@@ -249,6 +252,70 @@ private slots:
         QVERIFY2(a.lastBox().contains(QStringLiteral("を保存できませんでした。")),
                  qPrintable(a.lastBox()));
         QVERIFY(QFileInfo(pictures.path(QStringLiteral("album.kumi"))).isDir());
+    }
+
+    // A sheet of many pictures read from their files shows the progress long work shows
+    // while it opens, counting every picture; the progress ends with the opening, and a
+    // cancel there leaves the sheet on the screen as it was.
+    void openingALargeSheetShowsItsProgress_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("to the end") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    void openingALargeSheetShowsItsProgress()
+    {
+        QFETCH(bool, cancel);
+        constexpr int count = 40;
+        QTemporaryDir dir;
+        // A large picture, read whole for each slot.
+        const QString big =
+            test::writePicture(dir.path(), QStringLiteral("large.bmp"), {3000, 2000});
+        SheetModel kept;
+        kept.setSize({15360, 720.0 + 10 * 4000});
+        for (int n = 1; n <= count; ++n)
+            QVERIFY(
+                kept.addSlot(n, big, QImage(),
+                             {210.0 + (n - 1) % 4 * 3800, 720.0 + (n - 1) / 4 * 4000, 3600, 2400}));
+        DocumentProgram p;
+        const QString file = QDir(dir.path()).filePath(QStringLiteral("large.kumi"));
+        QVERIFY(writeSheetFile(file, kept, layoutInForce(p.program())));
+
+        bool shown = false;
+        int maximum = 0;
+        QString lastText;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* progress =
+                p.form1().findChild<QProgressDialog*>(QStringLiteral("sheetOpenProgress"));
+            if (!progress || !progress->isVisible())
+                return;
+            shown = true;
+            maximum = progress->maximum();
+            lastText = progress->labelText();
+            if (cancel)
+                progress->cancel();
+        });
+        watch.start(0);
+        p.open(file);
+        watch.stop();
+        QVERIFY(shown);
+        QCOMPARE(maximum, count);
+        QVERIFY2(lastText.startsWith(QStringLiteral("組写真を開いています。（")) &&
+                     lastText.endsWith(QStringLiteral(" / 40）")),
+                 qPrintable(lastText));
+        QVERIFY(!p.form1().findChild<QProgressDialog*>(QStringLiteral("sheetOpenProgress")));
+        QVERIFY(p.dialogs().boxes.isEmpty());
+        if (cancel) {
+            QCOMPARE(p.sheet().maxid(), 0);
+            QCOMPARE(p.state().maxid, 0);
+            QVERIFY(!p.form2().imagex(1));
+        } else {
+            QCOMPARE(p.sheet().maxid(), count);
+            QCOMPARE(p.state().maxid, count);
+            QVERIFY(p.form2().imagex(count));
+            QCOMPARE(p.sheet().slot(count)->place, kept.slot(count)->place);
+        }
     }
 };
 

@@ -88,7 +88,7 @@ struct SavingProgram
     {
         boxes().folders = {chosenFolder.isEmpty() ? folder.path() : chosenFolder};
         dialog.steps = steps;
-        program().form1().menuItem(QString::fromLatin1(item))->trigger();
+        QVERIFY(test::chooseOperationItem(program(), QString::fromLatin1(item)));
     }
 
     QStringList boxTexts(const QString& title) const
@@ -409,7 +409,7 @@ void TestSheetSave::abandonedSavesWriteNothing()
                                                  : NameDialogScript::typeName(typed);
     if (chosen == QLatin1String("-")) {
         p.dialog.steps = {step};
-        p.program().form1().menuItem(item)->trigger();
+        QVERIFY(test::chooseOperationItem(p.program(), item));
         QCOMPARE(p.dialog.opened.size(), 0);
     } else {
         p.save(item.toLatin1().constData(), {step},
@@ -717,10 +717,9 @@ void TestSheetSave::listClickPutsTheNameUpToTheFirstDot()
         const QList<QListWidgetItem*> found =
             list->findItems(QStringLiteral("photo.2004.jpg"), Qt::MatchExactly);
         if (!found.isEmpty())
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                              list->visualItemRect(found[0]).center());
+            test::clickOn(list->viewport(), list->visualItemRect(found[0]).center());
         nameAfterClick = dialog.text1()->text();
-        QTest::mouseClick(dialog.command1(), Qt::LeftButton);
+        test::clickOn(dialog.command1());
     };
 
     p.save("albumsave1", {clickPhoto});

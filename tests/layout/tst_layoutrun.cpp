@@ -245,6 +245,7 @@ void TestLayoutRun::secondLayoutIsRefusedWhileOneRuns()
 {
     Run run;
     run.fill();
+    run.form1().show();
     bool disabledMeanwhile = false;
     int maxidAfterSecondPress = -1;
     QObject::connect(run.form1().label(QStringLiteral("Label7")), &Label::captionChanged,
@@ -252,7 +253,7 @@ void TestLayoutRun::secondLayoutIsRefusedWhileOneRuns()
                          if (number != QStringLiteral("2"))
                              return;
                          disabledMeanwhile = !run.command7()->isEnabled();
-                         QTest::mouseClick(run.command7(), Qt::LeftButton);
+                         test::clickOn(run.command7());
                          run.lay({QStringLiteral("q5.jpg")}, 2);
                          maxidAfterSecondPress = run.state().maxid;
                      });

@@ -30,7 +30,6 @@ struct Sheet : test::ProgramFixture
     }
     QString path(const QString& name) const { return QDir::toNativeSeparators(dir.filePath(name)); }
     void lay(const QStringList& names) { runLayoutStep(program(), dir.path(), names); }
-    void choose(const QString& item) { form1().menuItem(item)->trigger(); }
     TwipsRect slot(int n) { return twipsGeometry(form2().imagex(n)); }
 };
 
@@ -106,7 +105,7 @@ void TestLayoutStep::laysRowsAtTheFiguresOfTheSheet()
 {
     auto sheet = newSheet();
     QVERIFY(sheet->started->started);
-    sheet->choose(QStringLiteral("m221(1)"));
+    QVERIFY(sheet->choose(QStringLiteral("m221(1)")));
     QCOMPARE(sheet->state().kankaku, 1);
     sheet->state().labelno = 1;
     for (const QString& name : names(QStringLiteral("gazou"), 1, 4))
@@ -171,7 +170,8 @@ void TestLayoutStep::command7LaysTheSelectedFilesInListOrder()
         QCOMPARE(found.size(), 1);
         found.first()->setSelected(true);
     }
-    sheet->form1().button(QStringLiteral("Command7"))->click();
+    sheet->form1().show();
+    test::clickOn(sheet->form1().button(QStringLiteral("Command7")));
     QCOMPARE(sheet->state().maxid, 2);
     QCOMPARE(sheet->state().picpath(1), sheet->path(QStringLiteral("k2.jpg")));
     QCOMPARE(sheet->state().picpath(2), sheet->path(QStringLiteral("k4.jpg")));
@@ -377,7 +377,7 @@ void TestLayoutStep::nothingSelectedLaysNothing()
 void TestLayoutStep::nextPictureFollowsTheDraggedLastSlot()
 {
     auto sheet = newSheet();
-    sheet->choose(QStringLiteral("m221(1)"));
+    QVERIFY(sheet->choose(QStringLiteral("m221(1)")));
     for (const QString& name : names(QStringLiteral("p"), 1, 3))
         sheet->picture(name);
     sheet->lay({QStringLiteral("p1.jpg")});
@@ -393,7 +393,7 @@ void TestLayoutStep::nextPictureFollowsTheDraggedLastSlot()
 void TestLayoutStep::firstPictureWiderThanTheSheet()
 {
     auto sheet = newSheet();
-    sheet->choose(QStringLiteral("m221(1)"));
+    QVERIFY(sheet->choose(QStringLiteral("m221(1)")));
     sheet->form1().textBox(QStringLiteral("Text1"))->setText(QStringLiteral("20000"));
     sheet->picture(QStringLiteral("wide.jpg"));
     sheet->lay({QStringLiteral("wide.jpg")});
@@ -413,7 +413,7 @@ void TestLayoutStep::wrapsOnlyPastTheSheetWidth()
     QFETCH(double, sw);
     QFETCH(TwipsRect, second);
     auto sheet = newSheet();
-    sheet->choose(QStringLiteral("m221(1)"));
+    QVERIFY(sheet->choose(QStringLiteral("m221(1)")));
     sheet->state().sw = sw;
     sheet->picture(QStringLiteral("a1.jpg"));
     sheet->picture(QStringLiteral("a2.jpg"));
@@ -461,7 +461,7 @@ void TestLayoutStep::sheetWindowEndsInTheNormalState()
 void TestLayoutStep::picturePathsGrowPastOneHundred()
 {
     auto sheet = newSheet();
-    sheet->choose(QStringLiteral("m21(0)"));
+    QVERIFY(sheet->choose(QStringLiteral("m21(0)")));
     const QStringList files = names(QStringLiteral("n"), 1, 102);
     for (const QString& name : files)
         sheet->picture(name, {40, 30});
@@ -495,7 +495,7 @@ void TestLayoutStep::pictureSizeMenu()
     auto sheet = newSheet();
     QAction* item = sheet->form1().menuItem(QStringLiteral("m21(%1)").arg(index));
     QCOMPARE(item->text(), width + QLatin1Char('x') + height);
-    item->trigger();
+    QVERIFY(sheet->choose(item->objectName()));
     QCOMPARE(sheet->form1().textBox(QStringLiteral("Text1"))->text(), width);
     QCOMPARE(sheet->form1().textBox(QStringLiteral("Text2"))->text(), height);
     QCOMPARE(sheet->form1().menuGroup(QStringLiteral("m21")).checkedIndex(), index);
@@ -524,7 +524,7 @@ void TestLayoutStep::sheetWidthMenu()
     auto sheet = newSheet();
     QWidget* sheetBox = sheet->form2().picture1();
     const double height = twipsGeometry(sheetBox).height;
-    sheet->choose(QStringLiteral("scwid11(%1)").arg(index));
+    QVERIFY(sheet->choose(QStringLiteral("scwid11(%1)").arg(index)));
     QCOMPARE(twipsGeometry(sheetBox).width, width);
     QCOMPARE(twipsGeometry(sheetBox).height, height);
     QCOMPARE(sheet->state().sw, width);
@@ -534,12 +534,12 @@ void TestLayoutStep::sheetWidthMenu()
 void TestLayoutStep::spacingMenu()
 {
     auto sheet = newSheet();
-    sheet->choose(QStringLiteral("m221(1)"));
+    QVERIFY(sheet->choose(QStringLiteral("m221(1)")));
     QCOMPARE(sheet->state().kankaku, 1);
     sheet->picture(QStringLiteral("tall.jpg"), {384, 576});
     sheet->lay({QStringLiteral("tall.jpg")});
     QCOMPARE(sheet->slot(1).width, 4800.0);
-    sheet->choose(QStringLiteral("m221(0)"));
+    QVERIFY(sheet->choose(QStringLiteral("m221(0)")));
     QCOMPARE(sheet->state().kankaku, 0);
     sheet->lay({QStringLiteral("tall.jpg")});
     QCOMPARE(sheet->slot(2).width, 2400.0);
@@ -555,7 +555,7 @@ void TestLayoutStep::pictureFrameMenu()
     QCOMPARE(f2.imagex(1)->borderStyle(), 1);
     QCOMPARE(f2.labelx(1)->borderStyle(), 1);
 
-    sheet->choose(QStringLiteral("m711(0)"));
+    QVERIFY(sheet->choose(QStringLiteral("m711(0)")));
     QCOMPARE(sheet->form1().imagex(0)->borderStyle(), 0);
     QCOMPARE(f2.imagex(0)->borderStyle(), 0);
     QCOMPARE(f2.labelx(0)->borderStyle(), 0);
@@ -566,7 +566,7 @@ void TestLayoutStep::pictureFrameMenu()
     QCOMPARE(f2.imagex(1)->borderStyle(), 1);
     QCOMPARE(f2.labelx(1)->borderStyle(), 1);
 
-    sheet->choose(QStringLiteral("m711(1)"));
+    QVERIFY(sheet->choose(QStringLiteral("m711(1)")));
     QCOMPARE(f2.imagex(0)->borderStyle(), 1);
     QCOMPARE(sheet->program().form3().image1()->borderStyle(), 1);
 }
@@ -583,7 +583,7 @@ void TestLayoutStep::checkMarkRule()
                                  QStringLiteral("m221"), QStringLiteral("m711")}) {
         MenuGroup& items = f1.menuGroup(group);
         for (int pick : {1, 0, 0}) {
-            items.item(pick)->trigger();
+            QVERIFY(sheet->choose(items.item(pick)->objectName()));
             int marked = 0;
             for (int i = 0; i < items.size(); ++i)
                 marked += items.item(i)->isChecked() ? 1 : 0;
@@ -593,7 +593,7 @@ void TestLayoutStep::checkMarkRule()
     }
     // Choosing the checked item again repeats its effect.
     f1.textBox(QStringLiteral("Text1"))->setText(QStringLiteral("1"));
-    sheet->choose(QStringLiteral("m21(0)"));
+    QVERIFY(sheet->choose(QStringLiteral("m21(0)")));
     QCOMPARE(f1.textBox(QStringLiteral("Text1"))->text(), QStringLiteral("2000"));
 }
 

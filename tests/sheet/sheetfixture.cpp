@@ -6,8 +6,6 @@
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
 
-#include <QAction>
-
 namespace kumi::test {
 
 SheetFixture::SheetFixture()
@@ -42,13 +40,6 @@ void SheetFixture::select(int n)
     const QString number = QString::number(n);
     program().state().movetarget = 0;
     program().form1().label(QStringLiteral("Label2"))->setCaption(number);
-}
-
-void SheetFixture::choose(const QString& item)
-{
-    QAction* action = program().form1().menuItem(item);
-    Q_ASSERT(action);
-    action->trigger();
 }
 
 } // namespace kumi::test

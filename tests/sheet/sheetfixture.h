@@ -32,7 +32,9 @@ public:
     // Selects picture n as a double click on it does.
     void select(int n);
     // Chooses a menu item by name ("m11(6)", "m11x").
-    void choose(const QString& item);
+    bool choose(const QString& item) { return chooseOperationItem(program(), item); }
+    // Presses a button of the operation window by name ("Command2").
+    void press(const QString& button) { pressOperationButton(program(), button); }
 
     static TwipsRect place(const QWidget* widget) { return twipsGeometry(widget); }
 

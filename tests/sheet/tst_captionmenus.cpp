@@ -21,25 +21,27 @@ namespace {
 
 const QString noFont = QStringLiteral("指定フォントがありませんでした。");
 
-// Answers the title dialog from inside its modal wait: fills it and presses "ＯＫ", or
-// closes it with its close box when `okay` is false.
-void answerTitleDialog(Program& program, const QString& text, const QString& size,
-                       const QString& font, bool okay = true)
+// Answers the title dialog from inside its modal wait, once it shows: fills it and presses
+// "ＯＫ", or closes it with its close box when `okay` is false.
+std::unique_ptr<WhenShown> answerTitleDialog(Program& program, const QString& text,
+                                             const QString& size, const QString& font,
+                                             bool okay = true)
 {
-    QTimer::singleShot(0, &program, [&program, text, size, font, okay] {
-        FormWindow* loaded = program.loadedForm(6);
-        QVERIFY(loaded && loaded->isVisible());
-        auto& dialog = static_cast<Form6&>(*loaded);
-        QVERIFY(dialog.isShownModal());
-        QCOMPARE(QApplication::activeModalWidget(), &dialog);
-        dialog.text1()->setText(text);
-        dialog.combo1()->setEditText(size);
-        dialog.combo2()->setEditText(font);
-        if (okay)
-            QTest::mouseClick(dialog.command1(), Qt::LeftButton);
-        else
-            dialog.close();
-    });
+    return std::make_unique<WhenShown>(QStringLiteral("Form6"),
+                                       [&program, text, size, font, okay](QWidget&) {
+                                           FormWindow* loaded = program.loadedForm(6);
+                                           QVERIFY(loaded && loaded->isVisible());
+                                           auto& dialog = static_cast<Form6&>(*loaded);
+                                           QVERIFY(dialog.isShownModal());
+                                           QCOMPARE(QApplication::activeModalWidget(), &dialog);
+                                           dialog.text1()->setText(text);
+                                           dialog.combo1()->setEditText(size);
+                                           dialog.combo2()->setEditText(font);
+                                           if (okay)
+                                               clickOn(dialog.command1());
+                                           else
+                                               dialog.close();
+                                       });
 }
 
 } // namespace
@@ -77,9 +79,9 @@ void TestCaptionMenus::captionKindMarksAndKeepsCaptions()
     SheetFixture f;
     f.layPictures(2);
     f.program().form2().labelx(2)->hide();
-    f.choose(QStringLiteral("m11(6)"));
+    QVERIFY(f.choose(QStringLiteral("m11(6)")));
     f.program().form2().labelx(1)->show();
-    f.choose(QStringLiteral("m11(%1)").arg(kind));
+    QVERIFY(f.choose(QStringLiteral("m11(%1)").arg(kind)));
     QCOMPARE(f.program().state().labelno, std::int16_t(kind));
     QCOMPARE(f.program().form1().menuGroup(QStringLiteral("m11")).checkedIndex(), kind);
     QVERIFY(f.program().form2().labelx(1)->isVisibleTo(f.program().form2().picture1()));
@@ -95,11 +97,11 @@ void TestCaptionMenus::hideAllThenShowAll()
     Form2& sheet = f.program().form2();
     Form1& form1 = f.program().form1();
     sheet.labelxArray().unload(2);
-    f.choose(QStringLiteral("m11(3)"));
-    f.choose(QStringLiteral("al11(1)"));
+    QVERIFY(f.choose(QStringLiteral("m11(3)")));
+    QVERIFY(f.choose(QStringLiteral("al11(1)")));
     QVERIFY(!sheet.label1()->isHidden());
 
-    f.choose(QStringLiteral("m11(6)"));
+    QVERIFY(f.choose(QStringLiteral("m11(6)")));
     for (int n : {1, 3})
         QVERIFY(sheet.labelx(n)->isHidden());
     QVERIFY(sheet.label1()->isHidden());
@@ -107,7 +109,7 @@ void TestCaptionMenus::hideAllThenShowAll()
     QCOMPARE(form1.menuGroup(QStringLiteral("m11")).checkedIndex(), 6);
     QCOMPARE(form1.menuGroup(QStringLiteral("al11")).checkedIndex(), 0);
 
-    f.choose(QStringLiteral("m11x"));
+    QVERIFY(f.choose(QStringLiteral("m11x")));
     for (int n : {1, 3})
         QVERIFY(!sheet.labelx(n)->isHidden());
     QVERIFY(!sheet.label1()->isHidden());
@@ -124,8 +126,8 @@ void TestCaptionMenus::showAllWithNoCaptionKeepsKindZero()
     SheetFixture f;
     f.layPictures(2);
     f.program().form2().labelx(1)->hide();
-    f.choose(QStringLiteral("m11(0)"));
-    f.choose(QStringLiteral("m11x"));
+    QVERIFY(f.choose(QStringLiteral("m11(0)")));
+    QVERIFY(f.choose(QStringLiteral("m11x")));
     QVERIFY(!f.program().form2().labelx(1)->isHidden());
     QVERIFY(!f.program().form2().label1()->isHidden());
     QCOMPARE(f.program().state().labelno, std::int16_t(0));
@@ -139,18 +141,18 @@ void TestCaptionMenus::albumTitleMarks()
     Label* title = f.program().form2().label1();
     QCOMPARE(form1.menuGroup(QStringLiteral("al11")).checkedIndex(), 0);
     QVERIFY(title->isHidden());
-    f.choose(QStringLiteral("al11(1)"));
+    QVERIFY(f.choose(QStringLiteral("al11(1)")));
     QCOMPARE(form1.menuGroup(QStringLiteral("al11")).checkedIndex(), 1);
     QVERIFY(!title->isHidden());
 
-    answerTitleDialog(f.program(), QStringLiteral("旅"), QStringLiteral("20"),
-                      QStringLiteral("ＭＳ 明朝"));
-    f.choose(QStringLiteral("al11(2)"));
+    const auto answer = answerTitleDialog(f.program(), QStringLiteral("旅"), QStringLiteral("20"),
+                                          QStringLiteral("ＭＳ 明朝"));
+    QVERIFY(f.choose(QStringLiteral("al11(2)")));
     QCOMPARE(form1.menuGroup(QStringLiteral("al11")).checkedIndex(), 1);
     QVERIFY(!form1.menuItem(QStringLiteral("al11(2)"))->isChecked());
     QVERIFY(!title->isHidden());
 
-    f.choose(QStringLiteral("al11(0)"));
+    QVERIFY(f.choose(QStringLiteral("al11(0)")));
     QCOMPARE(form1.menuGroup(QStringLiteral("al11")).checkedIndex(), 0);
     QVERIFY(title->isHidden());
 }
@@ -160,9 +162,9 @@ void TestCaptionMenus::titleDialogAppliesTextSizeAndFont()
     SheetFixture f;
     Label* title = f.program().form2().label1();
     const bool wasBold = title->font().bold();
-    answerTitleDialog(f.program(), QStringLiteral("2026年 夏の旅"), QStringLiteral("24"),
-                      QStringLiteral("ＭＳ 明朝"));
-    f.choose(QStringLiteral("al11(2)"));
+    const auto answer = answerTitleDialog(f.program(), QStringLiteral("2026年 夏の旅"),
+                                          QStringLiteral("24"), QStringLiteral("ＭＳ 明朝"));
+    QVERIFY(f.choose(QStringLiteral("al11(2)")));
     QCOMPARE(title->caption(), QStringLiteral("2026年 夏の旅"));
     QCOMPARE(title->font().pointSizeF(), 24.0);
     QCOMPARE(title->font().family(), QStringLiteral("ＭＳ 明朝"));
@@ -190,18 +192,18 @@ void TestCaptionMenus::titleDialogStaysPrepared()
          dialog.client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         QVERIFY2(dialog.rect().contains(control->geometry()), qPrintable(control->objectName()));
 
-    answerTitleDialog(f.program(), QStringLiteral("春"), QStringLiteral("28"),
-                      QStringLiteral("ＭＳ ゴシック"));
-    f.choose(QStringLiteral("al11(2)"));
+    const auto answer = answerTitleDialog(f.program(), QStringLiteral("春"), QStringLiteral("28"),
+                                          QStringLiteral("ＭＳ ゴシック"));
+    QVERIFY(f.choose(QStringLiteral("al11(2)")));
     title->setCaption(QStringLiteral("edited on the sheet"));
-    QTimer::singleShot(0, &f.program(), [&f] {
+    const WhenShown answerAgain(QStringLiteral("Form6"), [&f](QWidget&) {
         Form6& again = f.program().form6();
         QCOMPARE(again.text1()->text(), QStringLiteral("春"));
         QCOMPARE(again.combo1()->currentText(), QStringLiteral("28"));
         QCOMPARE(again.combo2()->currentText(), QStringLiteral("ＭＳ ゴシック"));
-        again.command1()->click();
+        test::clickOn(again.command1());
     });
-    f.choose(QStringLiteral("al11(2)"));
+    QVERIFY(f.choose(QStringLiteral("al11(2)")));
     QCOMPARE(title->caption(), QStringLiteral("春"));
     QCOMPARE(title->font().pointSizeF(), 28.0);
 }
@@ -221,8 +223,9 @@ void TestCaptionMenus::titleDialogRefusesASize()
     SheetFixture f;
     Label* title = f.program().form2().label1();
     const QFont before = title->font();
-    answerTitleDialog(f.program(), QStringLiteral("冬"), size, QStringLiteral("ＭＳ 明朝"));
-    f.choose(QStringLiteral("al11(2)"));
+    const auto answer =
+        answerTitleDialog(f.program(), QStringLiteral("冬"), size, QStringLiteral("ＭＳ 明朝"));
+    QVERIFY(f.choose(QStringLiteral("al11(2)")));
     QCOMPARE(title->caption(), QStringLiteral("冬"));
     QCOMPARE(title->font().pointSizeF(), before.pointSizeF());
     QCOMPARE(title->font().family(), before.family());
@@ -238,9 +241,9 @@ void TestCaptionMenus::titleDialogClosedByItsCloseBox()
     Label* title = f.program().form2().label1();
     f.program().sheet().setTitleText(QStringLiteral("秋の山"));
     f.program().unload(6);
-    answerTitleDialog(f.program(), QStringLiteral("thrown away"), QStringLiteral("40"),
-                      QStringLiteral("ＭＳ 明朝"), false);
-    f.choose(QStringLiteral("al11(2)"));
+    const auto answer = answerTitleDialog(f.program(), QStringLiteral("thrown away"),
+                                          QStringLiteral("40"), QStringLiteral("ＭＳ 明朝"), false);
+    QVERIFY(f.choose(QStringLiteral("al11(2)")));
     QCOMPARE(title->caption(), QStringLiteral("秋の山"));
     QCOMPARE(title->font().pointSizeF(), 16.0);
     QCOMPARE(title->font().family(), QStringLiteral("標準ゴシック"));
@@ -253,11 +256,11 @@ void TestCaptionMenus::titleDialogClosedByItsCloseBox()
 void TestCaptionMenus::closingTheSheetDuringTheTitleDialogEndsTheProgram()
 {
     SheetFixture f;
-    QTimer::singleShot(0, &f.program(), [&f] {
+    const WhenShown closeTheSheet(QStringLiteral("Form6"), [&f](QWidget&) {
         QVERIFY(f.program().loadedForm(6));
         f.program().loadedForm(2)->close();
     });
-    f.choose(QStringLiteral("al11(2)"));
+    QVERIFY(f.choose(QStringLiteral("al11(2)")));
     QVERIFY(f.ended());
     // The title step does not bring the windows back.
     for (int number = 1; number <= 8; ++number)
@@ -306,7 +309,7 @@ void TestCaptionMenus::appearanceReachesTemplateAndCaptions()
     for (int n : sheet.labelxArray().indexes())
         QVERIFY(valueOf(sheet.labelx(n)) != value);
 
-    f.choose(item);
+    QVERIFY(f.choose(item));
 
     const std::vector<int> expected = pictures ? std::vector<int>{0, 1, 3, 5} : std::vector<int>{0};
     QCOMPARE(sheet.labelxArray().indexes(), expected);
@@ -329,12 +332,12 @@ void TestCaptionMenus::backgroundColourMenuOpensThePicker()
     SheetFixture f;
     f.layPictures(3);
     Form2& sheet = f.program().form2();
-    f.choose(QStringLiteral("m121(1)"));
+    QVERIFY(f.choose(QStringLiteral("m121(1)")));
     QCOMPARE(sheet.labelx(2)->backStyle(), 0);
     QCOMPARE(f.program().state().midasicol, std::int16_t(0));
     QVERIFY(!f.program().loadedForm(4));
 
-    f.choose(QStringLiteral("m121(0)"));
+    QVERIFY(f.choose(QStringLiteral("m121(0)")));
     QCOMPARE(f.program().state().midasicol, std::int16_t(1));
     for (int n : {0, 1, 2, 3})
         QCOMPARE(sheet.labelx(n)->backStyle(), 1);

@@ -29,7 +29,8 @@ using Sheet = test::ProgramFixture;
 std::unique_ptr<Sheet> newSheet(int labelno = 1)
 {
     auto sheet = std::make_unique<Sheet>();
-    sheet->form1().menuItem(QStringLiteral("m21(0)"))->trigger();
+    // A failure to choose is recorded by the test already.
+    sheet->choose(QStringLiteral("m21(0)"));
     sheet->state().labelno = static_cast<std::int16_t>(labelno);
     test::writePicture(sheet->dir.path(), QStringLiteral("a.jpg"), {400, 300});
     test::writePicture(sheet->dir.path(), QStringLiteral("b.jpg"), {300, 400}, Qt::darkGreen);

@@ -27,6 +27,7 @@ std::uint32_t background(const QWidget* widget)
 
 Form4& openPicker(SheetFixture& f)
 {
+    // A failure to choose is recorded by the test already.
     f.choose(QStringLiteral("m72"));
     auto* picker = static_cast<Form4*>(f.program().loadedForm(4));
     Q_ASSERT(picker);
@@ -124,7 +125,7 @@ void TestForm4::cellPickColoursCaptionsAndTitle()
     Form2& sheet = f.program().form2();
     sheet.labelxArray().unload(2);
     const std::uint32_t sheetBefore = background(sheet.picture1());
-    f.choose(QStringLiteral("m121(0)"));
+    QVERIFY(f.choose(QStringLiteral("m121(0)")));
     auto* picker = static_cast<Form4*>(f.program().loadedForm(4));
     QVERIFY(picker);
     click(*picker, picker->labelx(17));
@@ -164,7 +165,7 @@ void TestForm4::windowBackgroundPicksGrey()
 {
     SheetFixture f;
     f.layPictures(1);
-    f.choose(QStringLiteral("m121(0)"));
+    QVERIFY(f.choose(QStringLiteral("m121(0)")));
     auto* picker = static_cast<Form4*>(f.program().loadedForm(4));
     // Between cell 0 and the window's edge, and between two rows.
     click(*picker, picker->client(), QPoint(3, 20));
@@ -255,7 +256,7 @@ void TestForm4::closeWithoutPickCarriesTheCaptionTarget()
     f.layPictures(2);
     Form2& sheet = f.program().form2();
     const std::uint32_t sheetBefore = background(sheet.picture1());
-    f.choose(QStringLiteral("m121(0)"));
+    QVERIFY(f.choose(QStringLiteral("m121(0)")));
     f.program().loadedForm(4)->close();
     QVERIFY(!f.program().loadedForm(4));
     QCOMPARE(f.program().state().midasicol, std::int16_t(1));
@@ -295,12 +296,12 @@ void TestForm4::screenshots()
         slot->setPicture(picture);
     }
     sheet.show();
-    f.choose(QStringLiteral("m141(1)"));
-    f.choose(QStringLiteral("al11(1)"));
+    QVERIFY(f.choose(QStringLiteral("m141(1)")));
+    QVERIFY(f.choose(QStringLiteral("al11(1)")));
     sheet.label1()->setCaption(QStringLiteral("夏の旅 2026"));
     sheet.label1()->setFontName(QStringLiteral("ＭＳ 明朝"));
     sheet.label1()->setFontSize(24);
-    f.choose(QStringLiteral("m121(0)"));
+    QVERIFY(f.choose(QStringLiteral("m121(0)")));
     auto* picker = static_cast<Form4*>(f.program().loadedForm(4));
     QVERIFY(QTest::qWaitForWindowExposed(picker));
     const QImage pickerShot = picker->grab().toImage();

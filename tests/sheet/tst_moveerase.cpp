@@ -129,7 +129,7 @@ void TestMoveErase::directionButtons()
     sheet.label1()->show();
     const Places before = placesOf(sheet);
 
-    form1.button(button)->click();
+    f.press(button);
 
     const Places after = placesOf(sheet);
     QCOMPARE(after.title - before.title, moved == "title" ? by : QPointF());
@@ -161,8 +161,8 @@ void TestMoveErase::pictureWithoutCaptionMovesAlone()
     Form2& sheet = f.program().form2();
     const QPointF captionBefore = leftTop(sheet.labelx(2));
     const QPointF before = leftTop(bare);
-    f.program().form1().button(QStringLiteral("Command2"))->click();
-    f.program().form1().button(QStringLiteral("Command2"))->click();
+    f.press(QStringLiteral("Command2"));
+    f.press(QStringLiteral("Command2"));
     QCOMPARE(leftTop(bare), before - QPointF(100, 0));
     QCOMPARE(leftTop(sheet.labelx(2)), captionBefore);
     QVERIFY(f.dialogs().boxes.isEmpty());
@@ -174,7 +174,7 @@ void TestMoveErase::originPutsTheSheetAtTheCorner()
     QWidget* sheet = f.program().form2().picture1();
     QCOMPARE(leftTop(sheet), QPointF(0, 120));
     moveTwips(sheet, -2345, 678);
-    f.program().form1().button(QStringLiteral("Command5"))->click();
+    f.press(QStringLiteral("Command5"));
     QCOMPARE(leftTop(sheet), QPointF(0, 0));
 }
 
@@ -187,7 +187,7 @@ void TestMoveErase::erasingLeavesAGap()
     for (int n = 1; n <= 5; ++n)
         before.append(leftTop(sheet.imagex(n)));
     f.select(2);
-    f.program().form1().button(QStringLiteral("Command6"))->click();
+    f.press(QStringLiteral("Command6"));
 
     QVERIFY(f.dialogs().boxes.isEmpty());
     QVERIFY(!sheet.imagex(2));
@@ -208,7 +208,7 @@ void TestMoveErase::erasingAsksForASelection()
 {
     SheetFixture f;
     f.layPictures(3);
-    f.program().form1().button(QStringLiteral("Command6"))->click();
+    f.press(QStringLiteral("Command6"));
     QCOMPARE(f.dialogs().boxes.size(), 1);
     QCOMPARE(f.dialogs().boxes[0].text, askToSelectForErase);
     QCOMPARE(f.dialogs().boxes[0].title, QStringLiteral("メッセージ"));
@@ -221,7 +221,7 @@ void TestMoveErase::lastPictureIsRefused()
     SheetFixture f;
     f.layPictures(5);
     f.select(5);
-    f.program().form1().button(QStringLiteral("Command6"))->click();
+    f.press(QStringLiteral("Command6"));
     QCOMPARE(f.dialogs().boxes.size(), 1);
     QCOMPARE(f.dialogs().boxes[0].text, refuseLast);
     QCOMPARE(f.dialogs().boxes[0].title, QStringLiteral("メッセージ"));
@@ -237,17 +237,17 @@ void TestMoveErase::lastPictureStaysAfterTheOthersWent()
     f.layPictures(5);
     for (int n = 1; n <= 4; ++n) {
         f.select(n);
-        f.program().form1().button(QStringLiteral("Command6"))->click();
+        f.press(QStringLiteral("Command6"));
         QVERIFY(!f.program().form2().imagex(n));
     }
     QVERIFY(f.dialogs().boxes.isEmpty());
     f.select(5);
-    f.program().form1().button(QStringLiteral("Command6"))->click();
+    f.press(QStringLiteral("Command6"));
     QCOMPARE(f.dialogs().boxes.size(), 1);
     QCOMPARE(f.dialogs().boxes[0].text, refuseLast);
     QVERIFY(f.program().form2().imagex(5));
 
-    f.program().form1().button(QStringLiteral("Command9"))->click();
+    f.press(QStringLiteral("Command9"));
     QVERIFY(!f.program().form2().imagex(5));
     QVERIFY(!f.program().form2().labelx(5));
 }
@@ -276,7 +276,7 @@ void TestMoveErase::eraseAllResetsWhatItShould()
     const TwipsRect sheetPlace = twipsGeometry(sheet.picture1());
     const TwipsRect templatePlace = twipsGeometry(sheet.imagex(0));
 
-    form1.button(QStringLiteral("Command9"))->click();
+    f.press(QStringLiteral("Command9"));
 
     QVERIFY(f.dialogs().boxes.isEmpty());
     for (int n = 1; n <= 5; ++n) {
@@ -316,7 +316,7 @@ void TestMoveErase::eraseAllOnAnEmptySheet()
     f.program().state().indexn2 = Value(QStringLiteral("7"));
     form1.menuGroup(QStringLiteral("al11")).check(1);
     sheet.label1()->show();
-    form1.button(QStringLiteral("Command9"))->click();
+    f.press(QStringLiteral("Command9"));
     QVERIFY(f.program().state().indexn2.isEmptyText());
     QVERIFY(sheet.label1()->isHidden());
     QCOMPARE(form1.menuGroup(QStringLiteral("al11")).checkedIndex(), 0);
@@ -331,7 +331,7 @@ void TestMoveErase::layoutAfterEraseAllStartsAtNumberOne()
                             QStringLiteral("c.jpg")};
     for (const QString& name : names)
         writePicture(f.folder(), name, QSize(160, 120));
-    f.choose(QStringLiteral("m11(5)"));
+    QVERIFY(f.choose(QStringLiteral("m11(5)")));
     runLayoutStep(f.program(), f.folder(), names);
     Form2& sheet = f.program().form2();
     QCOMPARE(f.program().state().maxid, std::int16_t(3));
@@ -340,7 +340,7 @@ void TestMoveErase::layoutAfterEraseAllStartsAtNumberOne()
     QCOMPARE(first.left, 15 + 75 + double(f.program().state().xgap));
     QCOMPARE(first.top, double(f.program().state().topmargin));
 
-    f.program().form1().button(QStringLiteral("Command9"))->click();
+    f.press(QStringLiteral("Command9"));
     QCOMPARE(f.program().state().maxid, std::int16_t(0));
     QCOMPARE(f.program().state().maxtop, 0.0);
 

@@ -22,7 +22,7 @@ struct LaidSheet : test::ProgramFixture
 {
     LaidSheet()
     {
-        form1().menuItem(QStringLiteral("m21(0)"))->trigger();
+        QVERIFY(choose("m21(0)"));
         state().labelno = 1;
         test::writePicture(dir.path(), QStringLiteral("a.jpg"), {400, 300});
         test::writePicture(dir.path(), QStringLiteral("b.jpg"), {300, 400}, Qt::darkGreen);
@@ -32,7 +32,7 @@ struct LaidSheet : test::ProgramFixture
         form2().show();
     }
     SheetModel& sheet() { return program().sheet(); }
-    void choose(const char* item) { form1().menuItem(QString::fromLatin1(item))->trigger(); }
+    bool choose(const char* item) { return ProgramFixture::choose(QString::fromLatin1(item)); }
 };
 
 // The first pixel where two pictures differ, for the failure message.
@@ -91,11 +91,11 @@ void TestSheetRenderer::bandAtScaleOneIsWhatTheWindowShows()
     LaidSheet s;
     SheetModel& sheet = s.sheet();
     if (change == QLatin1String("plain captions")) {
-        s.choose("m121(1)");
-        s.choose("m131(1)");
-        s.choose("m141(2)");
+        QVERIFY(s.choose("m121(1)"));
+        QVERIFY(s.choose("m131(1)"));
+        QVERIFY(s.choose("m141(2)"));
     } else if (change == QLatin1String("title")) {
-        s.choose("al11(1)");
+        QVERIFY(s.choose("al11(1)"));
         sheet.moveTitle(sheet.title().place + QPointF(300, 2400));
         sheet.setTitleText(QStringLiteral("夏の旅 2026"));
     } else if (change == QLatin1String("overlap")) {
@@ -108,7 +108,7 @@ void TestSheetRenderer::bandAtScaleOneIsWhatTheWindowShows()
         sheet.setBackground(rgbValue(200, 230, 250));
         sheet.setCaptionsBackColour(rgbValue(255, 255, 192));
     } else if (change == QLatin1String("hidden")) {
-        s.choose("m11(6)");
+        QVERIFY(s.choose("m11(6)"));
     }
 
     const QImage shown = shownSheet(s.form2());
@@ -130,7 +130,7 @@ void TestSheetRenderer::bandsMakeTheWholeSheet()
 {
     QFETCH(int, rows);
     LaidSheet s;
-    s.choose("al11(1)");
+    QVERIFY(s.choose("al11(1)"));
     const SheetRenderer renderer(s.sheet());
     const QSize size = renderer.pixelSize();
     QImage stitched(size, QImage::Format_RGB32);

@@ -40,7 +40,7 @@ Slideshow& slideshowOf(Program& program)
 
 void trigger(Program& program, const QString& item)
 {
-    program.form1().menuItem(item)->trigger();
+    QVERIFY2(test::chooseOperationItem(program, item), qPrintable(item));
 }
 
 QString numberCaption(ViewerSheet& sheet)
@@ -299,7 +299,7 @@ void TestSlideshow::endingByCommand()
     QVERIFY(timer->isActive());
     clearSelection(program);
     program.form1().setWindowStateClassic(stateNormal);
-    program.form1().button(QStringLiteral("Command11"))->click();
+    test::pressOperationButton(program, QStringLiteral("Command11"));
     QVERIFY(!timer->isActive());
     QCOMPARE(program.form1().menuGroup(QStringLiteral("m31")).checkedIndex(), 2);
     QCOMPARE(program.form1().windowStateClassic(), stateNormal);
@@ -425,7 +425,7 @@ void TestSlideshow::aTickAfterTheEndShowsNoPictureDecodedBefore()
     Slideshow& show = slideshowOf(program);
     QVERIFY(show.prefetcher().holds());
     show.prefetcher().waitUntilDecoded();
-    program.form1().button(QStringLiteral("Command11"))->click();
+    test::pressOperationButton(program, QStringLiteral("Command11"));
     QVERIFY(!program.form1().timer1()->isActive());
     QVERIFY(!show.prefetcher().holds());
 

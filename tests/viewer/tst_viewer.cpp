@@ -47,14 +47,12 @@ double slotRatio()
 
 void trigger(Program& program, const QString& item)
 {
-    QAction* action = program.form1().menuItem(item);
-    QVERIFY2(action, qPrintable(item));
-    action->trigger();
+    QVERIFY2(test::chooseOperationItem(program, item), qPrintable(item));
 }
 
 void enlargeSelected(Program& program)
 {
-    program.form1().button(QStringLiteral("Command8"))->click();
+    test::pressOperationButton(program, QStringLiteral("Command8"));
 }
 
 QString caption(Form3& viewer, const char* label)

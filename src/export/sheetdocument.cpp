@@ -147,7 +147,7 @@ bool openSheet(Program& program, const QString& path)
     const TwipsScale scale = screenScale();
     restoreSheet(program.sheet(), *kept, [&](const KeptSlot& slot) {
         const QSize pixels = slotPixels(slot.place.width(), slot.place.height(), scale);
-        if (std::optional<QImage> picture = loadPicture(slot.path, pixels))
+        if (std::optional<QImage> picture = compactSlotBitmap(loadPicture(slot.path, pixels)))
             return *picture;
         unreadable.append(QDir::toNativeSeparators(slot.path));
         return emptyFrame(pixels);

@@ -33,7 +33,7 @@
 
 namespace {
 
-// Answers every box with OK and tells stderr what it said; no folder is ever chosen.
+// Answers every box with OK and tells stderr what it said; no folder or file is ever chosen.
 class AnsweringDialogs : public kumi::Dialogs
 {
 public:
@@ -43,7 +43,8 @@ public:
                      qPrintable(text));
         return kumi::answerOk;
     }
-    QString chooseFolder(const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    QString chooseOpenFile(const QString&, const QString&) override { return {}; }
 };
 
 int fail(const char* what)

@@ -43,7 +43,8 @@ public:
     {
         return kumi::answerOk;
     }
-    QString chooseFolder(const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    QString chooseOpenFile(const QString&, const QString&) override { return {}; }
 };
 
 // A photo-like picture: a gradient under fine noise, so that it costs what a photo costs

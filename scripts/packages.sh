@@ -14,7 +14,7 @@ kumi_install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-KUMI_RUNTIME_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libturbojpeg0-dev libpng-dev
+KUMI_RUNTIME_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core qt6-translations-l10n
   qt6-image-formats-plugins libheif-dev)
 KUMI_TEST_PACKAGES=(xvfb xauth clang-14 libclang-rt-14-dev clang-format dosfstools fusefat

@@ -3,8 +3,10 @@
 #include "app/program.h"
 #include "browse/filelist.h"
 #include "export/bmpbands.h"
+#include "export/jpegconverter.h"
 #include "export/pdfwriter.h"
 #include "export/pngwriter.h"
+#include "export/savenames.h"
 #include "export/sheetdocument.h"
 #include "export/sheetfile.h"
 #include "layout/layoutstep.h"
@@ -14,10 +16,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QLineEdit>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <cstdio>
 #include <unistd.h>
@@ -47,14 +49,26 @@ public:
     QString chooseOpenFile(const QString&, const QString&) override { return {}; }
 };
 
-bool writeImage(const QImage& image, const QString& path, const char* format, int quality)
+bool writeSheetBmp(QIODevice& out, const SheetRenderer& renderer)
 {
-    QSaveFile file(path);
-    if (image.isNull() || !file.open(QIODevice::WriteOnly))
+    return writeBmpInBands(out, renderer.pixelSize(), 256, [&renderer](int top, int rows) {
+        return renderer.renderBand(top, rows);
+    });
+}
+
+// Made as the JPEG save makes it: the sheet written as a BMP file in bands beside the target,
+// converted by the converter library, the BMP removed. Neither step holds the whole sheet.
+bool writeSheetJpeg(const SheetRenderer& renderer, const QString& path, int quality)
+{
+    if (!fitsJpeg(renderer.pixelSize()) || quality < 0 || quality > 255)
         return false;
-    QImageWriter writer(&file, format);
-    writer.setQuality(quality);
-    return writer.write(image) && file.commit();
+    QTemporaryFile bmp(QFileInfo(path).absolutePath() + QStringLiteral("/.kumishashin-XXXXXX.bmp"));
+    if (!bmp.open() || !writeSheetBmp(bmp, renderer) || !bmp.flush())
+        return false;
+    JpegConverter converter(QCoreApplication::applicationDirPath());
+    const std::optional<short> result =
+        converter.savetoJpeg(bmp.fileName(), path, static_cast<unsigned char>(quality));
+    return result && *result == 0;
 }
 
 bool writeOutput(Program& program, const BatchOptions& o)
@@ -67,15 +81,10 @@ bool writeOutput(Program& program, const BatchOptions& o)
         return writeSheetFile(path, sheet, layoutInForce(program));
     case OutputFormat::Bmp: {
         QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) &&
-               writeBmpInBands(
-                   file, renderer.pixelSize(), 256,
-                   [&renderer](int top, int rows) { return renderer.renderBand(top, rows); }) &&
-               file.commit();
+        return file.open(QIODevice::WriteOnly) && writeSheetBmp(file, renderer) && file.commit();
     }
     case OutputFormat::Jpeg:
-        return writeImage(renderer.renderBand(0, renderer.pixelSize().height()), path, "JPEG",
-                          o.quality);
+        return writeSheetJpeg(renderer, path, o.quality);
     case OutputFormat::Png:
         return writeSheetPng(renderer, path);
     case OutputFormat::Pdf:

@@ -16,6 +16,14 @@ constexpr int filesAheadPerWorker = 3;
 
 } // namespace
 
+std::optional<QImage> compactSlotBitmap(std::optional<QImage> bitmap)
+{
+    if (!bitmap || bitmap->isNull() || bitmap->hasAlphaChannel() ||
+        bitmap->format() == QImage::Format_Grayscale8 || bitmap->format() == slotBitmapFormat)
+        return bitmap;
+    return bitmap->convertToFormat(slotBitmapFormat);
+}
+
 QSize slotPixels(double width, double height, const TwipsScale& scale)
 {
     return {std::max(1, scale.toPixelsX(width)), std::max(1, scale.toPixelsY(height))};
@@ -36,7 +44,8 @@ PreparedSlot prepareSlot(const QString& path, const SlotSizing& sizing)
     slot.width = slotWidth(sizing.kankaku, sizing.width, sizing.height, ratio);
     const QSize pixels = slotPixels(slot.width, sizing.height, sizing.scale);
     if (fitsPictureBudget(pixels))
-        slot.bitmap = loadPictureForScreen(*bytes, pixels, sizing.devicePixelRatio);
+        slot.bitmap =
+            compactSlotBitmap(loadPictureForScreen(*bytes, pixels, sizing.devicePixelRatio));
     return slot;
 }
 

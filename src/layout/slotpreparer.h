@@ -32,6 +32,14 @@ struct PreparedSlot
     std::optional<QImage> bitmap;        // at the slot's size; nullopt: it could not be decoded
 };
 
+// What a slot bitmap of a picture without an alpha channel is kept as: three bytes a pixel,
+// a quarter less than Format_RGB32, for a layout as quick.
+constexpr QImage::Format slotBitmapFormat = QImage::Format_RGB888;
+
+// `bitmap` as a slot keeps it: a picture without an alpha channel in slotBitmapFormat, or
+// in one byte a pixel when it is grey; one with an alpha channel as it is.
+std::optional<QImage> compactSlotBitmap(std::optional<QImage> bitmap);
+
 // The slot's size in pixels for a width and height in twips, at least one pixel each way.
 QSize slotPixels(double width, double height, const TwipsScale& scale);
 

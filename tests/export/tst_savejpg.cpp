@@ -28,7 +28,99 @@ bool isJpegFile(const QString& path)
     return !info.isSymLink() && info.isFile() && test::fileBytes(path).startsWith("\xFF\xD8");
 }
 
+// The kinds of BMP file the converter is given, made byte by byte.
+struct HandMadeBmp
+{
+    int headerSize = 40; // 12: OS/2 1.x, 40: Windows 3.x, 64: OS/2 2.x, 108: Windows 95
+    int bits = 24;
+    int colours = 2;      // palette entries of an 8-bit file; 0 says 256
+    bool topDown = false; // a negative height
+    quint32 compression = 0;
+    int cutBytes = 0;      // missing from the end
+    bool badIndex = false; // a pixel beyond the palette
+};
+
+const QColor topColour(220, 40, 30);
+const QColor bottomColour(30, 60, 210);
+
+// `width` x `height` pixels, the top half red and the bottom half blue.
+QByteArray bmpBytes(const HandMadeBmp& kind, int width, int height)
+{
+    const auto put16 = [](QByteArray& bytes, int value) {
+        bytes.append(char(value & 0xFF)).append(char((value >> 8) & 0xFF));
+    };
+    const auto put32 = [&put16](QByteArray& bytes, qint64 value) {
+        put16(bytes, int(value & 0xFFFF));
+        put16(bytes, int((value >> 16) & 0xFFFF));
+    };
+    const bool paletted = kind.bits == 8;
+    const int entrySize = kind.headerSize == 12 ? 3 : 4;
+    // An OS/2 1.x header has no count of colours: its palette is always 256.
+    const int entries =
+        paletted ? (kind.colours == 0 || kind.headerSize == 12 ? 256 : kind.colours) : 0;
+    const int rowBytes = (width * kind.bits / 8 + 3) & ~3;
+    const int dataOffset = 14 + kind.headerSize + entries * entrySize;
+
+    QByteArray bytes("BM");
+    put32(bytes, dataOffset + qint64(rowBytes) * height);
+    put32(bytes, 0);
+    put32(bytes, dataOffset);
+    put32(bytes, kind.headerSize);
+    if (kind.headerSize == 12) {
+        put16(bytes, width);
+        put16(bytes, height);
+        put16(bytes, 1);
+        put16(bytes, kind.bits);
+    } else {
+        put32(bytes, width);
+        put32(bytes, kind.topDown ? -height : height);
+        put16(bytes, 1);
+        put16(bytes, kind.bits);
+        put32(bytes, kind.compression);
+        put32(bytes, qint64(rowBytes) * height);
+        put32(bytes, 2835);
+        put32(bytes, 2835);
+        put32(bytes, kind.colours);
+        put32(bytes, 0);
+        bytes.append(QByteArray(kind.headerSize - 40, '\0'));
+    }
+    for (int k = 0; k < entries; ++k) {
+        const QColor colour = k == 0 ? topColour : (k == 1 ? bottomColour : QColor(Qt::black));
+        bytes.append(char(colour.blue())).append(char(colour.green())).append(char(colour.red()));
+        if (entrySize == 4)
+            bytes.append('\0');
+    }
+    for (int row = 0; row < height; ++row) {
+        const int y = kind.topDown ? row : height - 1 - row;
+        const bool top = y < height / 2;
+        const QColor colour = top ? topColour : bottomColour;
+        QByteArray line;
+        for (int x = 0; x < width; ++x) {
+            if (paletted) {
+                line.append(char(kind.badIndex && x == width / 2 ? entries : (top ? 0 : 1)));
+            } else {
+                line.append(char(colour.blue())).append(char(colour.green()));
+                line.append(char(colour.red()));
+                if (kind.bits == 32)
+                    line.append(char(0xFF));
+            }
+        }
+        line.append(QByteArray(rowBytes - line.size(), '\0'));
+        bytes.append(line);
+    }
+    bytes.chop(kind.cutBytes);
+    return bytes;
+}
+
+bool near(QColor a, QColor b, int tolerance)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
+           qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(HandMadeBmp)
 
 class TestSaveJpg : public QObject
 {
@@ -37,6 +129,8 @@ private slots:
     void convertsABmpAtTheGivenQuality_data();
     void convertsABmpAtTheGivenQuality();
     void replacesAnEarlierFileWhole();
+    void bmpKinds_data();
+    void bmpKinds();
     void failsWithoutWritingAnything_data();
     void failsWithoutWritingAnything();
     void earlierTargetSurvivesAFailedConversion_data();
@@ -111,6 +205,77 @@ void TestSaveJpg::replacesAnEarlierFileWhole()
     QCOMPARE(decoded.size(), QSize(40, 30));
     QVERIFY(QFileInfo(target).size() < 100000);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+void TestSaveJpg::bmpKinds_data()
+{
+    QTest::addColumn<HandMadeBmp>("kind");
+    QTest::addColumn<int>("result");
+    const auto kind = [](int headerSize, int bits) {
+        HandMadeBmp made;
+        made.headerSize = headerSize;
+        made.bits = bits;
+        return made;
+    };
+    QTest::newRow("24 bits") << kind(40, 24) << int(SaveJpgOk);
+    QTest::newRow("32 bits") << kind(40, 32) << int(SaveJpgOk);
+    QTest::newRow("8 bits, 2 colours") << kind(40, 8) << int(SaveJpgOk);
+    HandMadeBmp full = kind(40, 8);
+    full.colours = 0;
+    QTest::newRow("8 bits, a palette of 256") << full << int(SaveJpgOk);
+    QTest::newRow("OS/2 1.x header, 8 bits") << kind(12, 8) << int(SaveJpgOk);
+    QTest::newRow("OS/2 1.x header, 24 bits") << kind(12, 24) << int(SaveJpgOk);
+    QTest::newRow("OS/2 2.x header") << kind(64, 24) << int(SaveJpgOk);
+
+    QTest::newRow("Windows 95 header") << kind(108, 24) << int(SaveJpgUnreadableSource);
+    QTest::newRow("16 bits") << kind(40, 16) << int(SaveJpgUnreadableSource);
+    QTest::newRow("4 bits") << kind(40, 4) << int(SaveJpgUnreadableSource);
+    HandMadeBmp topDown = kind(40, 24);
+    topDown.topDown = true;
+    QTest::newRow("rows from the top down") << topDown << int(SaveJpgUnreadableSource);
+    HandMadeBmp rle = kind(40, 8);
+    rle.compression = 1;
+    QTest::newRow("run-length compressed") << rle << int(SaveJpgUnreadableSource);
+    HandMadeBmp cut = kind(40, 24);
+    cut.cutBytes = 1;
+    QTest::newRow("last byte missing") << cut << int(SaveJpgUnreadableSource);
+    HandMadeBmp tooMany = kind(40, 8);
+    tooMany.colours = 257;
+    QTest::newRow("palette of 257") << tooMany << int(SaveJpgUnreadableSource);
+    HandMadeBmp badIndex = kind(40, 8);
+    badIndex.badIndex = true;
+    QTest::newRow("pixel beyond the palette") << badIndex << int(SaveJpgUnreadableSource);
+}
+
+void TestSaveJpg::bmpKinds()
+{
+    QFETCH(HandMadeBmp, kind);
+    QFETCH(int, result);
+    // Taller than one band of rows read at a time, the bottom rows coming first in the file.
+    const QSize size(613, 1201);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("a.bmp"));
+    QVERIFY(test::writeFileBytes(source, bmpBytes(kind, size.width(), size.height())));
+    const QString target = dir.filePath(QStringLiteral("a.jpg"));
+
+    QCOMPARE(int(convert(source, target, 90)), result);
+
+    if (result != SaveJpgOk) {
+        QCOMPARE(test::folderEntries(dir.path()), QStringList{QStringLiteral("a.bmp")});
+        return;
+    }
+    const QImage decoded(target, "JPEG");
+    QCOMPARE(decoded.size(), size);
+    for (int y : {0, size.height() / 2 - 9, size.height() - 1}) {
+        for (int x : {0, size.width() / 2, size.width() - 1}) {
+            const QColor expected = y < size.height() / 2 ? topColour : bottomColour;
+            QVERIFY2(near(decoded.pixelColor(x, y), expected, 12),
+                     qPrintable(QStringLiteral("%1,%2: %3")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(decoded.pixelColor(x, y).name())));
+        }
+    }
 }
 
 void TestSaveJpg::failsWithoutWritingAnything_data()

@@ -115,6 +115,7 @@ private slots:
     void bmpHoldsTheWholeSheet();
     void jpegAtTheChosenQualityReplacesTheBmp_data();
     void jpegAtTheChosenQualityReplacesTheBmp();
+    void jpegOfASheetTallerThan32768Rows();
     void overwriteQuestionPerMatchingEntry_data();
     void overwriteQuestionPerMatchingEntry();
     void cancelShowsTheDialogAgainFreshlyLoaded_data();
@@ -250,6 +251,67 @@ void TestSheetSave::jpegAtTheChosenQualityReplacesTheBmp()
                  qAbs(centre.green() - knownColour.green()) < 20 &&
                  qAbs(centre.blue() - knownColour.blue()) < 20,
              qPrintable(centre.name()));
+}
+
+void TestSheetSave::jpegOfASheetTallerThan32768Rows()
+{
+    SavingProgram p;
+    SheetModel& model = p.program().sheet();
+    // Narrow, to keep the test quick, and taller than a signed 16-bit row number reaches,
+    // with pictures at the top, across row 32768 and at the very bottom.
+    const QSize pixels(360, 40017);
+    model.setSize(QSizeF(pixels) * model.scale().twipsPerPixelX);
+    p.addPicture(2, {1500, (32768 - 40) * 15.0, 1500, 1200});
+    p.addPicture(3, {3000, (pixels.height() - 70) * 15.0, 900, 900});
+    QCOMPARE(p.sheetPixels(), pixels);
+    p.boxes().folders = {p.folder.path()};
+    p.dialog.steps = {NameDialogScript::typeName(QStringLiteral("tall"), QStringLiteral("90"))};
+    Form1& form1 = p.program().form1();
+    form1.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form1));
+
+    QVERIFY(test::chooseMenuItem(p.program().form1(), QStringLiteral("savejpg11")));
+
+    QCOMPARE(p.lastBox(), jpgDone);
+    QCOMPARE(test::folderEntries(p.folder.path()), QStringList{QStringLiteral("tall.jpg")});
+    const QImage decoded =
+        QImage(p.path(QStringLiteral("tall.jpg")), "JPEG").convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(decoded.size(), pixels);
+    const QImage rendered =
+        SheetRenderer(model).renderBand(0, pixels.height()).convertToFormat(QImage::Format_RGB32);
+    // Row by row the picture the renderer draws, within what JPEG keeps of it.
+    qint64 difference = 0;
+    int worstRow = -1;
+    qint64 worstRowDifference = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* got = reinterpret_cast<const QRgb*>(decoded.constScanLine(y));
+        const auto* want = reinterpret_cast<const QRgb*>(rendered.constScanLine(y));
+        qint64 row = 0;
+        for (int x = 0; x < pixels.width(); ++x) {
+            row += qAbs(qRed(got[x]) - qRed(want[x])) + qAbs(qGreen(got[x]) - qGreen(want[x])) +
+                   qAbs(qBlue(got[x]) - qBlue(want[x]));
+        }
+        difference += row;
+        if (row > worstRowDifference) {
+            worstRowDifference = row;
+            worstRow = y;
+        }
+    }
+    const double perChannel = double(difference) / (3.0 * pixels.width() * pixels.height());
+    const double worstPerChannel = double(worstRowDifference) / (3.0 * pixels.width());
+    QVERIFY2(perChannel < 1.0, qPrintable(QString::number(perChannel)));
+    QVERIFY2(worstPerChannel < 12.0,
+             qPrintable(QStringLiteral("row %1: %2").arg(worstRow).arg(worstPerChannel)));
+    for (int n = 1; n <= 3; ++n) {
+        const QRectF place = model.slot(n)->place;
+        const QPoint centre(int(place.center().x() / 15), int(place.center().y() / 15));
+        QVERIFY2(rendered.pixelColor(centre) == knownColour, qPrintable(QString::number(n)));
+        const QColor got = decoded.pixelColor(centre);
+        QVERIFY2(qAbs(got.red() - knownColour.red()) < 12 &&
+                     qAbs(got.green() - knownColour.green()) < 12 &&
+                     qAbs(got.blue() - knownColour.blue()) < 12,
+                 qPrintable(QString::number(n) + QLatin1Char(' ') + got.name()));
+    }
 }
 
 void TestSheetSave::overwriteQuestionPerMatchingEntry_data()

@@ -1,7 +1,10 @@
 #include "app/form1.h"
+#include "browse/filelist.h"
 #include "layout/layoutstep.h"
 #include "layout/previewfit.h"
+#include "layout/slotpreparer.h"
 #include "sheet/form2.h"
+#include "sheet/sheetmodel.h"
 #include "testutils.h"
 #include "toolkit/geometry.h"
 #include "toolkit/imagebox.h"
@@ -10,6 +13,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -133,6 +137,7 @@ private slots:
     void closingTheSheetDuringALayoutEndsIt();
     void picturesBeyondTheBudgetAndNonFilesAreListed_data();
     void picturesBeyondTheBudgetAndNonFilesAreListed();
+    void slotBitmapsHoldNoAlphaThePictureLacks();
 };
 
 void TestLayoutRun::decodingAheadLaysExactlyAsOneByOne_data()
@@ -316,6 +321,56 @@ void TestLayoutRun::picturesBeyondTheBudgetAndNonFilesAreListed()
     QCOMPARE(run.dialogs().boxes.first().text,
              QStringLiteral("次のファイルは画像として読めなかったため、表示しませんでした。\n"
                             "thin.gif\nwide.jpg\nzero.jpg\npipe.jpg"));
+}
+
+void TestLayoutRun::slotBitmapsHoldNoAlphaThePictureLacks()
+{
+    Run run;
+    const QColor colour(40, 150, 220);
+    run.picture(QStringLiteral("a.jpg"), {640, 480});
+    run.picture(QStringLiteral("b.bmp"), {400, 300});
+    // A grey photo, a picture with see-through parts and a GIF with a transparent colour.
+    QImage grey(640, 480, QImage::Format_Grayscale8);
+    grey.fill(QColor(128, 128, 128));
+    QVERIFY(grey.save(run.dir.filePath(QStringLiteral("c.jpg"))));
+    QImage clear(400, 300, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    QPainter(&clear).fillRect(100, 75, 200, 150, colour);
+    QVERIFY(clear.save(run.dir.filePath(QStringLiteral("d.png"))));
+    run.copy(QStringLiteral("e.gif"), QStringLiteral("pictures/triangle.gif"));
+
+    Form1& form = run.form1();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    run.dialogs().folders = {run.dir.path()};
+    for (const char* button : {"Command10", "Command7"}) {
+        if (QLatin1String(button) == QLatin1String("Command7"))
+            form.file1()->selectAll();
+        QPushButton* pushed = form.button(QString::fromLatin1(button));
+        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
+                          pushed->mapTo(&form, pushed->rect().center()));
+    }
+    QTRY_COMPARE(run.state().maxid, std::int16_t(5));
+
+    // A picture without alpha keeps three bytes a pixel (a grey one one byte), one with
+    // see-through parts keeps them; the sheet window shows the model's own bitmap.
+    const QList<QPair<QString, bool>> expected = {
+        {"a.jpg", false}, {"b.bmp", false}, {"c.jpg", false}, {"d.png", true}, {"e.gif", true}};
+    for (int n = 1; n <= 5; ++n) {
+        const SheetSlot* slot = run.program().sheet().slot(n);
+        QVERIFY(slot);
+        QCOMPARE(QFileInfo(slot->path).fileName(), expected[n - 1].first);
+        const QImage& bitmap = slot->bitmap;
+        QCOMPARE(bitmap.hasAlphaChannel(), expected[n - 1].second);
+        if (!expected[n - 1].second) {
+            QCOMPARE(bitmap.format(),
+                     n == 3 ? QImage::Format_Grayscale8 : QImage::Format(slotBitmapFormat));
+        }
+        QCOMPARE(bitmap.constBits(), run.form2().imagex(n)->picture().constBits());
+    }
+    const QImage& withAlpha = run.program().sheet().slot(4)->bitmap;
+    QCOMPARE(qAlpha(withAlpha.pixel(0, 0)), 0);
+    QCOMPARE(withAlpha.pixelColor(withAlpha.rect().center()), colour);
 }
 
 QTEST_MAIN(TestLayoutRun)

@@ -178,6 +178,17 @@ int runBatch(const BatchOptions& o)
         if (o.title)
             program.sheet().setTitleShown(true);
     }
+    // A JPEG holds at most 65535 rows and columns: a sheet beyond that is refused before
+    // anything is written, saying why, as the window's JPEG save does.
+    const QSize pixels = SheetRenderer(program.sheet()).pixelSize();
+    if (o.format == OutputFormat::Jpeg && !fitsJpeg(pixels)) {
+        printError(QStringLiteral("組写真の画像（幅 %1 × 高さ %2 ピクセル）は，JPG形式の上限"
+                                  "（65535ピクセル）を超えるため，JPG形式では保存できません: %3")
+                       .arg(pixels.width())
+                       .arg(pixels.height())
+                       .arg(QDir::toNativeSeparators(o.output)));
+        return exitOutput;
+    }
     if (!QFileInfo(QFileInfo(o.output).absolutePath()).isDir() || !writeOutput(program, o)) {
         printError(
             QStringLiteral("書き込めませんでした: %1").arg(QDir::toNativeSeparators(o.output)));

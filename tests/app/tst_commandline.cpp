@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QProcess>
 #include <QTest>
 
@@ -236,6 +237,31 @@ private slots:
                  0);
         QVERIFY(QFileInfo(f.out("low.jpg")).size() < QFileInfo(f.out("high.jpg")).size());
         QCOMPARE(QImage(f.out("low.jpg")).size(), QImage(f.out("a.png")).size());
+    }
+
+    // A sheet taller than a JPEG can hold is refused with the reason, and nothing is written.
+    void sheetTooTallForJpeg()
+    {
+        BatchFolder f;
+        const QString kept = f.out(QStringLiteral("sheet.kumi"));
+        QCOMPARE(f.run({"--sheet", f.pictures.path(), "--output", kept}).status, 0);
+        const auto small = readSheetFile(kept);
+        QVERIFY(small);
+        SheetModel tall;
+        restoreSheet(tall, *small, [](const KeptSlot&) { return QImage(); });
+        // 70000 pixels at 15 twips a pixel.
+        tall.setSize({tall.size().width(), 70000.0 * 15});
+        const QString tallFile = f.out(QStringLiteral("tall.kumi"));
+        QVERIFY(writeSheetFile(tallFile, tall, small->layout));
+
+        const Run run = f.run({"--sheet", tallFile, "--output", f.out("tall.jpg")});
+        QCOMPARE(run.status, 3);
+        QVERIFY2(run.err.contains(QStringLiteral("JPG形式の上限（65535ピクセル）")),
+                 qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(f.out("tall.jpg")));
+        // The same sheet as a BMP is written whole.
+        QCOMPARE(f.run({"--sheet", tallFile, "--output", f.out("tall.bmp")}).status, 0);
+        QCOMPARE(QImageReader(f.out("tall.bmp")).size().height(), 70000);
     }
 
     void settingsFileOption()

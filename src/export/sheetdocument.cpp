@@ -68,8 +68,7 @@ bool readPictures(Program& program, const KeptSheet& kept, double deviceRatio,
     int done = 0;
     for (const KeptSlot& slot : kept.pictures) {
         const QSize pixels = slotPixels(slot.place.width(), slot.place.height(), scale);
-        if (std::optional<QImage> picture =
-                compactSlotBitmap(loadPictureForScreen(slot.path, pixels, deviceRatio))) {
+        if (std::optional<QImage> picture = loadSlotBitmap(slot.path, pixels, deviceRatio)) {
             bitmaps[slot.number] = *picture;
         } else {
             unreadable.append(QDir::toNativeSeparators(slot.path));

@@ -312,8 +312,8 @@ void runLayoutStep(Program& program, const QString& folder, const QStringList& f
         // The width rule may have been changed from the menu while the layout ran.
         const double width = slotWidth(state.kankaku, setSize->width, setSize->height, ratio);
         if (width != prepared.width)
-            prepared.bitmap = compactSlotBitmap(loadPictureForScreen(
-                path, pixelSize(width, setSize->height), sizing.devicePixelRatio));
+            prepared.bitmap =
+                loadSlotBitmap(path, pixelSize(width, setSize->height), sizing.devicePixelRatio);
         letPendingEventsRun(2);
         if (run.stopped())
             break;

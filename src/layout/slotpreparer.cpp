@@ -14,14 +14,25 @@ namespace {
 // Files decoded ahead of the one being laid, for each worker.
 constexpr int filesAheadPerWorker = 3;
 
-} // namespace
-
+// `bitmap` as a slot keeps it.
 std::optional<QImage> compactSlotBitmap(std::optional<QImage> bitmap)
 {
     if (!bitmap || bitmap->isNull() || bitmap->hasAlphaChannel() ||
         bitmap->format() == QImage::Format_Grayscale8 || bitmap->format() == slotBitmapFormat)
         return bitmap;
     return bitmap->convertToFormat(slotBitmapFormat);
+}
+
+} // namespace
+
+std::optional<QImage> loadSlotBitmap(const QByteArray& bytes, QSize pixels, double ratio)
+{
+    return compactSlotBitmap(loadPictureForScreen(bytes, pixels, ratio));
+}
+
+std::optional<QImage> loadSlotBitmap(const QString& path, QSize pixels, double ratio)
+{
+    return compactSlotBitmap(loadPictureForScreen(path, pixels, ratio));
 }
 
 QSize slotPixels(double width, double height, const TwipsScale& scale)
@@ -44,8 +55,7 @@ PreparedSlot prepareSlot(const QString& path, const SlotSizing& sizing)
     slot.width = slotWidth(sizing.kankaku, sizing.width, sizing.height, ratio);
     const QSize pixels = slotPixels(slot.width, sizing.height, sizing.scale);
     if (fitsPictureBudget(pixels))
-        slot.bitmap =
-            compactSlotBitmap(loadPictureForScreen(*bytes, pixels, sizing.devicePixelRatio));
+        slot.bitmap = loadSlotBitmap(*bytes, pixels, sizing.devicePixelRatio);
     return slot;
 }
 

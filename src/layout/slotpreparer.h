@@ -36,9 +36,11 @@ struct PreparedSlot
 // a quarter less than Format_RGB32, for a layout as quick.
 constexpr QImage::Format slotBitmapFormat = QImage::Format_RGB888;
 
-// `bitmap` as a slot keeps it: a picture without an alpha channel in slotBitmapFormat, or
-// in one byte a pixel when it is grey; one with an alpha channel as it is.
-std::optional<QImage> compactSlotBitmap(std::optional<QImage> bitmap);
+// A slot bitmap: the picture decoded at `pixels` in device pixels of `ratio`
+// (loadPictureForScreen), kept in slotBitmapFormat when it has no alpha channel, in one
+// byte a pixel when it is grey, as decoded when it has alpha. nullopt when it cannot be read.
+std::optional<QImage> loadSlotBitmap(const QByteArray& bytes, QSize pixels, double ratio);
+std::optional<QImage> loadSlotBitmap(const QString& path, QSize pixels, double ratio);
 
 // The slot's size in pixels for a width and height in twips, at least one pixel each way.
 QSize slotPixels(double width, double height, const TwipsScale& scale);

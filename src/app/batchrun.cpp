@@ -58,9 +58,10 @@ bool writeSheetBmp(QIODevice& out, const SheetRenderer& renderer)
 
 // Made as the JPEG save makes it: the sheet written as a BMP file in bands beside the target,
 // converted by the converter library, the BMP removed. Neither step holds the whole sheet.
+// A sheet too large for a JPEG has been refused before, with its reason.
 bool writeSheetJpeg(const SheetRenderer& renderer, const QString& path, int quality)
 {
-    if (!fitsJpeg(renderer.pixelSize()) || quality < 0 || quality > 255)
+    if (quality < 0 || quality > 255)
         return false;
     QTemporaryFile bmp(QFileInfo(path).absolutePath() + QStringLiteral("/.kumishashin-XXXXXX.bmp"));
     if (!bmp.open() || !writeSheetBmp(bmp, renderer) || !bmp.flush())

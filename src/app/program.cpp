@@ -112,6 +112,9 @@ void Program::wire(int number, FormWindow* form)
     connect(form, &FormWindow::closing, this, [this, number] { unload(number); });
     if (number <= 3)
         connect(form, &FormWindow::keyDown, this, &Program::switchWindow);
+    // The sheet window takes the operation window's keys (Ctrl+S, ...) as well.
+    if (number == 2 && loadedForm(1))
+        form->addActions(static_cast<Form1*>(loadedForm(1))->keyItems());
 }
 
 void Program::switchWindow(int keyCode)

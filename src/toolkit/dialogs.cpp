@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTimer>
+#include <QTreeView>
 
 namespace kumi {
 
@@ -36,6 +39,12 @@ void speakJapanese(QFileDialog& dialog)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new JapaneseFileColumns(&dialog));
+    // Every column as wide as what it says, so that no type or date is cut short; set once
+    // the dialog shows, as showing restores the columns' widths it kept last time.
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        for (QTreeView* view : dialog.findChildren<QTreeView*>())
+            view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    });
 }
 
 QString chosenFile(QFileDialog& dialog)

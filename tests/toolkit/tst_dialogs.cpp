@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -143,6 +144,8 @@ void TestDialogs::folderDialogColumnsInJapanese()
     QString date;
     QStringList headers;
     whenModalShows([&](QWidget* modal) {
+        // Closed also when a check fails.
+        const auto close = qScopeGuard([modal] { qobject_cast<QDialog*>(modal)->reject(); });
         auto* view = modal->findChild<QTreeView*>();
         QVERIFY(view);
         QAbstractItemModel* model = view->model();
@@ -157,10 +160,15 @@ void TestDialogs::folderDialogColumnsInJapanese()
         QTRY_VERIFY(!model->index(row(), 3, view->rootIndex()).data().toString().isEmpty());
         type = model->index(row(), 2, view->rootIndex()).data().toString();
         date = model->index(row(), 3, view->rootIndex()).data().toString();
+        // Neither is cut short.
+        for (int c : {2, 3}) {
+            const QString text = model->index(row(), c, view->rootIndex()).data().toString();
+            QVERIFY2(view->columnWidth(c) > view->fontMetrics().horizontalAdvance(text),
+                     qPrintable(text));
+        }
         for (int c = 0; c < model->columnCount(view->rootIndex()); ++c)
             if (!view->isColumnHidden(c))
                 headers << model->headerData(c, Qt::Horizontal).toString();
-        qobject_cast<QDialog*>(modal)->reject();
     });
     program.dialogs().chooseFolder(QStringLiteral("フォルダを指定します。"), dir.path());
     QCOMPARE(type, QStringLiteral("フォルダー"));

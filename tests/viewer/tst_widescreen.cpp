@@ -62,18 +62,25 @@ private slots:
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("picture");
+        QTest::addColumn<bool>("slideshow"); // shown by the slideshow, not by "１枚拡大"
         const char* captions[] = {
             "最大表示（タスクバー表示有り）", "最大表示", "実画像サイズ", "中間サイズ", "小サイズ",
             "自由サイズ（右ドラッグ）"};
         for (int mode = 0; mode < 6; ++mode)
             for (const char* picture : {"landscape", "portrait"})
                 QTest::addRow("%d %s, %s", mode, captions[mode], picture)
-                    << mode << QString::fromLatin1(picture);
+                    << mode << QString::fromLatin1(picture) << false;
+        // The slideshow's start lays out modes 0 to 4 as the modes do.
+        for (int mode : {0, 1, 3, 4})
+            for (const char* picture : {"landscape", "portrait"})
+                QTest::addRow("slideshow %d %s, %s", mode, captions[mode], picture)
+                    << mode << QString::fromLatin1(picture) << true;
     }
     void pictureLiesWithinTheScreen()
     {
         QFETCH(int, mode);
         QFETCH(QString, picture);
+        QFETCH(bool, slideshow);
         QTemporaryDir dir;
         const QString landscape =
             writeQuarters(dir.path(), QStringLiteral("landscape.png"), {800, 600});
@@ -87,7 +94,10 @@ private slots:
 
         QVERIFY(test::chooseOperationItem(program, QStringLiteral("shows11(%1)").arg(mode)));
         program.form2().selectPicture(picture == QLatin1String("landscape") ? 1 : 2);
-        test::pressOperationButton(program, QStringLiteral("Command8"));
+        if (slideshow)
+            QVERIFY(test::chooseOperationItem(program, QStringLiteral("m31(0)")));
+        else
+            test::pressOperationButton(program, QStringLiteral("Command8"));
         Form3& viewer = program.form3();
         QVERIFY(QTest::qWaitForWindowExposed(&viewer));
         const ImageBox* image = viewer.image1();

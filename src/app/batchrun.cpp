@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "app/form1.h"
 #include "app/program.h"
+#include "app/settingsfile.h"
 #include "browse/filelist.h"
 #include "export/bmpbands.h"
 #include "export/jpegconverter.h"
@@ -157,12 +158,19 @@ void quietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& text
 
 int runBatch(const BatchOptions& o)
 {
+    if (!o.sizeNote.isEmpty())
+        printError(o.sizeNote);
     Program program(std::make_unique<ConsoleDialogs>());
     program.setQuitHandler([] {});
     const QString sheet = QFileInfo(o.sheet).absoluteFilePath();
     program.setProgramFolder(QDir::currentPath());
-    if (!o.settings.isEmpty())
-        program.setSettingsPath(QFileInfo(o.settings).absoluteFilePath());
+    // The settings file the windows would read, or the one given, named if it is refused.
+    const QString settings = batchSettingsPath(o.settings, QCoreApplication::applicationDirPath());
+    if (!readSettingsFile(settings)) {
+        printError(settingsFileRefusal(settings));
+        return exitInput;
+    }
+    program.setSettingsPath(settings);
     if (!program.start())
         return exitInput;
     applyOptions(program, o);
@@ -176,8 +184,8 @@ int runBatch(const BatchOptions& o)
         }
         if (!layFolder(program, sheet))
             return exitInput;
-        if (o.title)
-            program.sheet().setTitleShown(true);
+        // The title shows only when asked for, not as the template's text.
+        program.sheet().setTitleShown(bool(o.title));
     }
     // A JPEG holds at most 65535 rows and columns: a sheet beyond that is refused before
     // anything is written, saying why, as the window's JPEG save does.
@@ -253,6 +261,10 @@ int runProgram(int argc, char** argv)
     }
     case CommandLine::Action::Windows:
         break;
+    }
+    if (const QString note = noDisplayNote(); !note.isEmpty()) {
+        std::fputs(qPrintable(note), stderr);
+        return exitUsage;
     }
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,7 +1,13 @@
 #include "app/commandline.h"
 
+#include "app/installtree.h"
+#include "app/settingsfile.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace kumi {
 
@@ -30,6 +36,88 @@ std::optional<int> choice(const QString& value, const QStringList& choices)
 }
 
 } // namespace
+
+SlotSize parseSlotSize(const QString& text)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^([0-9]+(?:\\.[0-9]+)?)[xX]([0-9]+(?:\\.[0-9]+)?)(px|mm)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = form.match(text.trimmed());
+    SlotSize size;
+    const double width = match.captured(1).toDouble();
+    const double height = match.captured(2).toDouble();
+    if (!match.hasMatch() || !(width > 0) || !(height > 0) || width > 1e6 || height > 1e6) {
+        size.error = QStringLiteral("--size は 幅x高さ で指定してください（数だけなら twip、"
+                                    "px を付けるとピクセル、mm を付けるとミリ。例 4800x3600、"
+                                    "320x240px、85x64mm）: %1")
+                         .arg(text);
+        return size;
+    }
+    const QString unit = match.captured(3).toLower();
+    constexpr double twipsPerPixel = 15; // 1440 twips an inch at 96 dpi
+    constexpr double twipsPerMillimetre = 1440 / 25.4;
+    if (unit.isEmpty()) {
+        // Bare numbers go to the size boxes as they are.
+        size.width = match.captured(1);
+        size.height = match.captured(2);
+    } else {
+        const double factor = unit == QLatin1String("px") ? twipsPerPixel : twipsPerMillimetre;
+        size.width = QString::number(std::round(width * factor), 'f', 0);
+        size.height = QString::number(std::round(height * factor), 'f', 0);
+    }
+    const double pixelsWide = size.width.toDouble() / twipsPerPixel;
+    const double pixelsHigh = size.height.toDouble() / twipsPerPixel;
+    if (pixelsWide < minSlotPixels || pixelsHigh < minSlotPixels) {
+        size.error =
+            QStringLiteral("--size %1 は幅 %2 × 高さ %3 ピクセルの枠になります（数だけの"
+                           "ときは twip、15 twip = 1 ピクセル）。%4 ピクセルより小さい枠は"
+                           "作りません。ピクセルなら 320x240px、ミリなら 85x64mm の"
+                           "ように指定してください。")
+                .arg(text)
+                .arg(QString::number(pixelsWide, 'g', 4), QString::number(pixelsHigh, 'g', 4))
+                .arg(minSlotPixels);
+    } else if (unit.isEmpty() && (pixelsWide < smallSlotPixels || pixelsHigh < smallSlotPixels)) {
+        size.note =
+            QStringLiteral("--size %1 は twip です（15 twip = 1 ピクセル）。枠は幅 %2 × "
+                           "高さ %3 ピクセルになります。ピクセルなら %1px と指定して"
+                           "ください。")
+                .arg(text)
+                .arg(QString::number(pixelsWide, 'g', 4), QString::number(pixelsHigh, 'g', 4));
+    }
+    return size;
+}
+
+QString batchSettingsPath(const QString& given, const QString& programFolder)
+{
+    if (!given.isEmpty())
+        return QFileInfo(given).absoluteFilePath();
+    const QString name = QString::fromLatin1(settingsFileName);
+    if (runsInstalled(programFolder)) {
+        // A failed seed shows as the missing file, named in the message.
+        seedUserSettings(programFolder, userConfigFolder());
+        return QDir(userConfigFolder()).filePath(name);
+    }
+    return QDir::current().filePath(name);
+}
+
+QString settingsFileRefusal(const QString& path)
+{
+    return QStringLiteral("設定ファイルが無いか、壊れています: %1")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString noDisplayNote()
+{
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (!qEnvironmentVariableIsEmpty(name))
+            return {};
+    return QStringLiteral("画面（ディスプレイ）がないので組写真のウィンドウを開けません。試すには "
+                          "xvfb-run -a kumishashin か、画面の要らない kumishashin --sheet "
+                          "フォルダー --output sheet.png を使ってください。\n"
+                          "No display here, so the windows cannot open. To try the program, "
+                          "run xvfb-run -a kumishashin, or the command line, which needs no "
+                          "display: kumishashin --sheet FOLDER --output sheet.png\n");
+}
 
 CommandLine parseCommandLine(const QStringList& arguments)
 {
@@ -75,16 +163,12 @@ CommandLine parseCommandLine(const QStringList& arguments)
         } else if (name == QLatin1String("--output")) {
             o.output = value;
         } else if (name == QLatin1String("--size")) {
-            static const QRegularExpression size(
-                QStringLiteral("^([0-9]+(?:\\.[0-9]+)?)[xX]([0-9]+(?:\\.[0-9]+)?)$"));
-            const QRegularExpressionMatch match = size.match(value);
-            if (!match.hasMatch() || !(match.captured(1).toDouble() > 0) ||
-                !(match.captured(2).toDouble() > 0) || match.captured(1).toDouble() > 1e6 ||
-                match.captured(2).toDouble() > 1e6)
-                return fail(
-                    QStringLiteral("--size は 幅x高さ（twip）で指定してください: %1").arg(value));
-            o.width = match.captured(1);
-            o.height = match.captured(2);
+            const SlotSize size = parseSlotSize(value);
+            if (!size.error.isEmpty())
+                return fail(size.error);
+            o.width = size.width;
+            o.height = size.height;
+            o.sizeNote = size.note;
         } else if (name == QLatin1String("--captions")) {
             o.captions = choice(value, {QStringLiteral("none"), QStringLiteral("name"),
                                         QStringLiteral("path"), QStringLiteral("date"),
@@ -129,28 +213,32 @@ CommandLine parseCommandLine(const QStringList& arguments)
 
 QString commandLineHelp()
 {
-    return QStringLiteral("使い方:\n"
-                          "  kumishashin                          組写真を画面で作ります\n"
-                          "  kumishashin FILE.kumi                保存した組写真を開いて始めます\n"
-                          "  kumishashin --sheet FOLDER|FILE.kumi --output FILE [オプション]\n"
-                          "                                       画面なしで組写真を作ります\n"
-                          "\n"
-                          "出力の形式は名前の拡張子で決まります: .bmp .jpg .png .pdf .kumi\n"
-                          "\n"
-                          "オプション:\n"
-                          "  --size WIDTHxHEIGHT       画像のサイズ（twip、例 4800x3600）\n"
-                          "  --captions none|name|path|date|size|number\n"
-                          "                            見出し\n"
-                          "  --title TEXT              アルバム見出し\n"
-                          "  --width 1|1.2|1.5|2|3     台紙幅（画面幅の倍数）\n"
-                          "  --spacing proportional|equal\n"
-                          "                            横幅間隔\n"
-                          "  --quality N               JPG の品質（1-100、既定 80）\n"
-                          "  --settings FILE           使う設定ファイル（既定は bsize01.INI）\n"
-                          "  --help                    この説明\n"
-                          "  --version                 版\n"
-                          "\n"
-                          "終了状態: 0 成功、1 使い方の誤り、2 読めない入力、3 出力の失敗\n");
+    return QStringLiteral(
+        "使い方:\n"
+        "  kumishashin                          組写真を画面で作ります\n"
+        "  kumishashin FILE.kumi                保存した組写真を開いて始めます\n"
+        "  kumishashin --sheet FOLDER|FILE.kumi --output FILE [オプション]\n"
+        "                                       画面なしで組写真を作ります\n"
+        "\n"
+        "出力の形式は名前の拡張子で決まります: .bmp .jpg .png .pdf .kumi\n"
+        "\n"
+        "オプション:\n"
+        "  --size WIDTHxHEIGHT[px|mm]\n"
+        "                            画像のサイズ（数だけなら twip、15 twip = 1 ピクセル。\n"
+        "                            例 4800x3600、320x240px、85x64mm）\n"
+        "  --captions none|name|path|date|size|number\n"
+        "                            見出し\n"
+        "  --title TEXT              アルバム見出し\n"
+        "  --width 1|1.2|1.5|2|3     台紙幅（画面幅の倍数）\n"
+        "  --spacing proportional|equal\n"
+        "                            横幅間隔\n"
+        "  --quality N               JPG の品質（1-100、既定 80）\n"
+        "  --settings FILE           使う設定ファイル（既定は画面で起動したときと同じ\n"
+        "                            bsize01.INI）\n"
+        "  --help                    この説明\n"
+        "  --version                 版\n"
+        "\n"
+        "終了状態: 0 成功、1 使い方の誤り、2 読めない入力、3 出力の失敗\n");
 }
 
 } // namespace kumi

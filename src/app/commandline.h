@@ -27,6 +27,7 @@ struct BatchOptions
     std::optional<int> spacing;   // 0 proportional, 1 equal
     int quality = 80;             // JPEG quality, 1 to 100
     QString settings;             // the settings file; "" for the one start-up reads
+    QString sizeNote;             // said before the sheet is made (parseSlotSize)
 };
 
 struct CommandLine
@@ -39,6 +40,37 @@ struct CommandLine
 
 // Reads the arguments after the program's name.
 CommandLine parseCommandLine(const QStringList& arguments);
+
+// The slot size of --size in twips, as the size boxes take it: "WIDTHxHEIGHT" in twips (as
+// the boxes), "WIDTHxHEIGHTpx" in pixels at 96 dpi (15 twips a pixel, as the screen) or
+// "WIDTHxHEIGHTmm" in millimetres, rounded to whole twips. An error message when the text
+// is none of these, or when the slot would be smaller than `minSlotPixels` on either side;
+// a note saying what the numbers mean when bare numbers give a slot smaller than
+// `smallSlotPixels` on a side (twips meant as pixels, most likely).
+struct SlotSize
+{
+    QString width; // twips
+    QString height;
+    QString error;
+    QString note;
+};
+constexpr int minSlotPixels = 16;
+constexpr int smallSlotPixels = 32;
+SlotSize parseSlotSize(const QString& text);
+
+// The settings file the command line reads: `given` when named (relative to the current
+// folder), otherwise the one the windows would read when started from the current folder:
+// the installed program's per-user file, seeded from the shipped default on first use, or
+// bsize01.INI of the current folder when the program runs from its build folder.
+QString batchSettingsPath(const QString& given, const QString& programFolder);
+
+// The message when the settings file `path` cannot be used: it names the file.
+QString settingsFileRefusal(const QString& path);
+
+// Where the windows cannot open for want of a display (no X or Wayland display and no Qt
+// platform named), what to say instead, in Japanese and in English, with how to try the
+// program anyway; "" where there is a display.
+QString noDisplayNote();
 
 // The text of --help.
 QString commandLineHelp();

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -276,8 +277,21 @@ void Form1::buildMenus()
           0);
     item(m7, QStringLiteral("deteil1"), QStringLiteral("詳細設定"));
 
+    // The keys a desktop user tries first, shown beside their items; the sheet window
+    // takes them too (keyItems).
+    sheetFileSaveItem()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    sheetFileOpenItem()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    printItem()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    closeMenu().item(0)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
     // The group of one: "閉じる" ends the program at once.
     onMenu(closeMenu(), [this](int) { m_program.endNow(); });
+}
+
+QList<QAction*> Form1::keyItems() const
+{
+    return {sheetFileSaveItem(), sheetFileOpenItem(), printItem(),
+            m_groups.value(QStringLiteral("f11")).item(0)};
 }
 
 void Form1::showPreview(const QImage& picture, double ratio)
@@ -287,6 +301,11 @@ void Form1::showPreview(const QImage& picture, double ratio)
     resizeTwips(preview, size.width(), size.height());
     preview->setStretch(true);
     preview->setPicture(picture);
+}
+
+void Form1::clearPreview()
+{
+    m_imagex.at(0)->clearPicture();
 }
 
 QComboBox* Form1::combo1() const

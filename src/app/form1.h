@@ -42,6 +42,8 @@ public:
     // Shows `picture` stretched in the preview box, sized to a picture whose height / width
     // is `ratio`.
     void showPreview(const QImage& picture, double ratio);
+    // Empties the preview (its picture was erased from the sheet).
+    void clearPreview();
 
     // The controls, by what they are.
     QPushButton* folderButton() const { return button(QStringLiteral("Command10")); }
@@ -94,6 +96,9 @@ public:
     QAction* sheetFileOpenItem() const { return menuItem(QStringLiteral("docopen1")); }
     QAction* printItem() const { return menuItem(QStringLiteral("print1")); }
     QAction* pdfSaveItem() const { return menuItem(QStringLiteral("pdfsave1")); }
+    // The items with a key of their own (Ctrl+S, Ctrl+O, Ctrl+P, Ctrl+Q), which the sheet
+    // window takes as well.
+    QList<QAction*> keyItems() const;
     QAction* allCaptionsItem() const { return menuItem(QStringLiteral("m11x")); }
     QAction* colourItem() const { return menuItem(QStringLiteral("m72")); }
     QAction* detailSettingsItem() const { return menuItem(QStringLiteral("deteil1")); }

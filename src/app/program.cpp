@@ -24,6 +24,7 @@
 #include "toolkit/label.h"
 #include "toolkit/screen.h"
 #include "toolkit/translations.h"
+#include "viewer/fitting.h"
 #include "viewer/form3.h"
 #include "viewer/install.h"
 
@@ -111,6 +112,9 @@ void Program::wire(int number, FormWindow* form)
     connect(form, &FormWindow::closing, this, [this, number] { unload(number); });
     if (number <= 3)
         connect(form, &FormWindow::keyDown, this, &Program::switchWindow);
+    // The sheet window takes the operation window's keys (Ctrl+S, ...) as well.
+    if (number == 2 && loadedForm(1))
+        form->addActions(static_cast<Form1*>(loadedForm(1))->keyItems());
 }
 
 void Program::switchWindow(int keyCode)
@@ -280,8 +284,13 @@ bool Program::start()
 
     m_state.scrw = Value(screen.width);
     m_state.scrh = Value(screen.height);
-    m_state.pwidth3 = toInt32(screen.width).value_or(0);
-    m_state.pheight3 = toInt32(screen.height).value_or(0);
+    // The fitting box is the first display mode's: the screen on a 4:3 screen, and no
+    // higher than the screen shows on a wider one.
+    const TwipsRect box =
+        modeGeometry(0, screen.width, screen.height, screen.availableTop, screen.availableHeight)
+            .picture;
+    m_state.pwidth3 = toInt32(box.width).value_or(0);
+    m_state.pheight3 = toInt32(box.height).value_or(0);
 
     // The installed program stays in the folder its lists opened on: its own folder holds
     // nothing of the user's.

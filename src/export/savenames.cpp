@@ -27,6 +27,13 @@ QString nameBeforeFirstDot(const QString& fileName)
     return dot < 0 ? fileName : fileName.left(dot);
 }
 
+QString nameWithoutExtension(const QString& typed, const QString& extension)
+{
+    if (typed.size() <= extension.size() || !typed.endsWith(extension, Qt::CaseInsensitive))
+        return typed;
+    return typed.chopped(extension.size());
+}
+
 bool isPlainSaveName(const QString& typed)
 {
     if (typed == QLatin1String(".") || typed == QLatin1String(".."))

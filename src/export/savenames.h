@@ -15,6 +15,11 @@ namespace kumi {
 // and without, its first "." ("photo.2004.jpg" gives "photo").
 QString nameBeforeFirstDot(const QString& fileName);
 
+// The typed name without the save's own `extension` (".png") when it ends with it, in any
+// case: the save adds the extension, so "album.png" is not made "album.png.png". A name
+// that is the extension alone stays as it is.
+QString nameWithoutExtension(const QString& typed, const QString& extension);
+
 // A typed save name that can only be what the user meant: it stays inside the chosen
 // folder (no path separator, neither "." nor ".."), holds no control character (a pasted
 // NUL would cut the name short on disk) and nothing the file system's names cannot carry.

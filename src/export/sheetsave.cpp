@@ -82,7 +82,8 @@ bool SheetSave::asksavename(const QStringList& extensions, const QString& questi
             state.saveabort = 0;
             return false;
         }
-        const QString typed = dialog->text1()->text();
+        // The save's own extension is added once, also when it was typed.
+        const QString typed = nameWithoutExtension(dialog->text1()->text(), extensions.last());
         state.fname = typed + QStringLiteral(".bmp");
         if (typed.isEmpty()) {
             m_program.dialogs().messageBox(cancelledText, MessageButtons::Ok, messageTitle);

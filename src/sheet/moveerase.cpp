@@ -138,6 +138,8 @@ void eraseSelected(Program& program)
     case EraseVerdict::Erase:
         program.sheet().eraseSlot(decision.number);
         clearSelection(program);
+        // The preview showed the selected picture, which is gone.
+        program.form1().clearPreview();
         return;
     }
 }

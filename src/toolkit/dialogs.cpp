@@ -1,8 +1,13 @@
 #include "toolkit/dialogs.h"
 
+#include "toolkit/filecolumns.h"
+
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTimer>
+#include <QTreeView>
 
 namespace kumi {
 
@@ -26,18 +31,48 @@ int QtDialogs::messageBox(const QString& text, MessageButtons buttons, const QSt
     return box.exec() == QMessageBox::Ok ? answerOk : answerCancel;
 }
 
+namespace {
+
+// Qt's own file dialog, whose texts the program loads in Japanese, with its type and date
+// columns in Japanese too: a desktop's native dialog would speak the system's language.
+void speakJapanese(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new JapaneseFileColumns(&dialog));
+    // Every column as wide as what it says, so that no type or date is cut short; set once
+    // the dialog shows, as showing restores the columns' widths it kept last time.
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        for (QTreeView* view : dialog.findChildren<QTreeView*>())
+            view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    });
+}
+
+QString chosenFile(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
 QString QtDialogs::chooseFolder(const QString& title, const QString& startFolder)
 {
     // Without a folder to start at, the root offers every folder the user can reach.
     const QString start = startFolder.isEmpty() ? QDir::rootPath() : startFolder;
-    const QString folder =
-        QFileDialog::getExistingDirectory(nullptr, title, start, QFileDialog::ShowDirsOnly);
-    return QDir::toNativeSeparators(folder);
+    QFileDialog dialog(nullptr, title, start);
+    speakJapanese(dialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return QDir::toNativeSeparators(chosenFile(dialog));
 }
 
 QString QtDialogs::chooseOpenFile(const QString& title, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(nullptr, title, QDir::homePath(), filter);
+    QFileDialog dialog(nullptr, title, QDir::homePath(), filter);
+    speakJapanese(dialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return chosenFile(dialog);
 }
 
 } // namespace kumi

@@ -20,6 +20,9 @@ ScreenTwips screenTwips()
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         result.width = result.scale.toTwipsX(screen->geometry().width());
         result.height = result.scale.toTwipsY(screen->geometry().height());
+        const QRect available = screen->availableGeometry();
+        result.availableTop = result.scale.toTwipsY(available.top() - screen->geometry().top());
+        result.availableHeight = result.scale.toTwipsY(available.height());
     }
     return result;
 }

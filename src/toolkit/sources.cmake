@@ -11,6 +11,7 @@ list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/imagebox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/label.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialogs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/filecolumns.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/formwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/accessibility.cpp

@@ -12,6 +12,9 @@ bool installJapaneseTranslations()
     auto* app = QCoreApplication::instance();
     if (!app)
         return false;
+    // The program is Japanese whatever the system's locale: numbers and dates that Qt
+    // writes by the default locale are written as in Japan.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     // Once per application: the translator lives as long as the application does.
     if (app->findChild<QTranslator*>(QStringLiteral("kumi_qtbase_ja")))
         return true;

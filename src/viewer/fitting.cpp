@@ -2,6 +2,7 @@
 
 #include "toolkit/units.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kumi {
@@ -42,11 +43,13 @@ QPointF centredOnScreen(QSizeF picture, QSizeF screen)
             roundHalfEven((screen.height() - picture.height()) / 2)};
 }
 
-ModeGeometry modeGeometry(int mode, double screenWidth, double screenHeight)
+ModeGeometry modeGeometry(int mode, double screenWidth, double screenHeight, double availableTop,
+                          double availableHeight)
 {
+    constexpr double mode0Raise = 300; // mode 0's window stands this far above the screen
     ModeGeometry g;
     g.windowState = mode == 0 ? 0 : 2;
-    g.window = mode == 0 ? TwipsRect{0, -300, screenWidth, screenHeight}
+    g.window = mode == 0 ? TwipsRect{0, -mode0Raise, screenWidth, screenHeight}
                          : TwipsRect{0, 0, screenWidth, screenHeight};
     g.stretch = mode != 2;
     double left = 0;
@@ -62,8 +65,29 @@ ModeGeometry modeGeometry(int mode, double screenWidth, double screenHeight)
         margin = 5000;
     }
     const double width = screenWidth - margin;
-    g.picture = {left, top, width, 0.75 * width};
+    double height = 0.75 * width;
+    if (mode == 0) {
+        // The window shows the screen from its top down to the strip it leaves free at the
+        // bottom: the box moves down into it when it is too high for the free height.
+        if (height > availableHeight) {
+            const double shownTop = std::max(availableTop, -mode0Raise);
+            const double shownBottom =
+                std::min(availableTop + availableHeight, screenHeight - mode0Raise);
+            top = shownTop + mode0Raise;
+            height = std::max(0.0, shownBottom - shownTop);
+        }
+    } else {
+        // What the box keeps below it on a 4:3 screen, kept on any screen.
+        const double below = 0.75 * margin - top;
+        height = std::min(height, std::max(0.0, availableHeight - top - below));
+    }
+    g.picture = {left, top, width, height};
     return g;
+}
+
+ModeGeometry modeGeometry(int mode, double screenWidth, double screenHeight)
+{
+    return modeGeometry(mode, screenWidth, screenHeight, 0, screenHeight);
 }
 
 QSize decodeSize(QSize shown, QSize screen)

@@ -54,6 +54,18 @@ struct ModeGeometry
 constexpr int displayModeCount = 6;
 
 // The geometry of display mode 0 to 5 on a screen of the given size in twips.
+//
+// Each mode's box is as wide as the screen less the mode's side margins and 0.75 x that
+// high: on a 4:3 screen it keeps below it what it keeps on every 4:3 screen (nothing in
+// modes 1 and 5, 800 twips in mode 3, 2250 in mode 4, the strip under the window in mode
+// 0). On a wider screen, or above a panel, that height would put the picture off the
+// screen: the box is then bounded by the free height (`availableTop` and
+// `availableHeight`, twips from the screen's top) keeping the same margin below, and in
+// mode 0, whose window stands 300 twips above the screen, it moves down to the screen's
+// top. Its width and its place otherwise stay.
+ModeGeometry modeGeometry(int mode, double screenWidth, double screenHeight, double availableTop,
+                          double availableHeight);
+// The same on a screen whose whole height is free.
 ModeGeometry modeGeometry(int mode, double screenWidth, double screenHeight);
 
 // The pixels to decode a picture at so that it is drawn at `shown` pixels without being

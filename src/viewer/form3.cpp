@@ -44,6 +44,12 @@ QSize screenPixels()
     return {screen.scale.toPixelsX(screen.width), screen.scale.toPixelsY(screen.height)};
 }
 
+ModeGeometry modeOnScreen(int mode, const ScreenTwips& screen)
+{
+    return modeGeometry(mode, screen.width, screen.height, screen.availableTop,
+                        screen.availableHeight);
+}
+
 } // namespace
 
 Form3::Form3(Program& program)
@@ -107,7 +113,7 @@ void Form3::applyNotes(int item)
 void Form3::applyWindowRow(int mode)
 {
     const ScreenTwips screen = screenTwips();
-    const ModeGeometry row = modeGeometry(mode, screen.width, screen.height);
+    const ModeGeometry row = modeOnScreen(mode, screen);
     const QRect place(
         screen.scale.toPixelsX(row.window.left), screen.scale.toPixelsY(row.window.top),
         screen.scale.toPixelsX(row.window.width), screen.scale.toPixelsY(row.window.height));
@@ -129,8 +135,7 @@ void Form3::applyWindowRow(int mode)
 
 void Form3::applyPictureRow(int mode)
 {
-    const ScreenTwips screen = screenTwips();
-    const ModeGeometry row = modeGeometry(mode, screen.width, screen.height);
+    const ModeGeometry row = modeOnScreen(mode, screenTwips());
     m_image1->setStretch(row.stretch);
     if (row.stretch)
         setTwipsGeometry(m_image1, row.picture);
@@ -266,8 +271,7 @@ bool Form3::takeBoxForEnlarging(int mode)
     // Mode 0 always fits into its full-width box.
     if (m_freeSizeGiven && mode != 0)
         return takeBoxFromFreeFrame();
-    const ScreenTwips screen = screenTwips();
-    const ModeGeometry row = modeGeometry(mode, screen.width, screen.height);
+    const ModeGeometry row = modeOnScreen(mode, screenTwips());
     return storeBox(boxFromSize(row.picture.width, row.picture.height));
 }
 

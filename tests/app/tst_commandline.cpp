@@ -23,26 +23,13 @@ using namespace kumi;
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = test::ProcessRun;
 
 // Runs the program itself in `folder` (which holds the default settings file).
 Run runProgramIn(const QString& folder, const QStringList& arguments,
                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KUMI_PROGRAM), arguments);
-    if (!process.waitForFinished(300000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+    return test::runProcess(QStringLiteral(KUMI_PROGRAM), folder, arguments, environment);
 }
 
 // A folder with four pictures, a file that is no picture, and the settings file.
@@ -79,8 +66,8 @@ QImage windowsSheet(const QString& folder, const QStringList& items, const QStri
     runLayoutStep(p.program(), folder,
                   {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("broken.jpg"),
                    QStringLiteral("c.bmp"), QStringLiteral("d.jpg")});
-    if (!title.isEmpty())
-        p.program().sheet().setTitleShown(true);
+    // The command line shows the title only when one is given.
+    p.program().sheet().setTitleShown(!title.isEmpty());
     return SheetRenderer(p.program().sheet()).renderBand(0, 1 << 20);
 }
 

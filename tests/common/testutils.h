@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QSize>
 #include <QString>
 #include <QTemporaryDir>
@@ -83,6 +84,18 @@ private:
     QString m_name;
     std::function<void(QWidget&)> m_step;
 };
+
+// What a program run as a process did: its exit status (-1 when it crashed or did not end
+// within five minutes) and what it wrote.
+struct ProcessRun
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+// Runs `program` with `arguments` in `folder` with `environment`, to its end.
+ProcessRun runProcess(const QString& program, const QString& folder, const QStringList& arguments,
+                      const QProcessEnvironment& environment);
 
 // The whole content of a file; empty when it cannot be read.
 QByteArray fileBytes(const QString& path);

@@ -118,6 +118,8 @@ private slots:
     void jpegOfASheetTallerThan32768Rows();
     void overwriteQuestionPerMatchingEntry_data();
     void overwriteQuestionPerMatchingEntry();
+    void ownExtensionIsAddedOnce_data();
+    void ownExtensionIsAddedOnce();
     void cancelShowsTheDialogAgainFreshlyLoaded_data();
     void cancelShowsTheDialogAgainFreshlyLoaded();
     void abandonedSavesWriteNothing_data();
@@ -363,6 +365,47 @@ void TestSheetSave::overwriteQuestionPerMatchingEntry()
         else
             QCOMPARE(test::fileBytes(p.path(name)), before[name]);
     }
+}
+
+// A name typed with the save's own extension, in any case, gets it once; another
+// extension is part of the name.
+void TestSheetSave::ownExtensionIsAddedOnce_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("PNG album.png") << "pngsave1"
+                                   << "album.png"
+                                   << "album.png";
+    QTest::newRow("PNG album.PNG") << "pngsave1"
+                                   << "album.PNG"
+                                   << "album.png";
+    QTest::newRow("PNG album.jpg") << "pngsave1"
+                                   << "album.jpg"
+                                   << "album.jpg.png";
+    QTest::newRow("BMP album.Bmp") << "albumsave1"
+                                   << "album.Bmp"
+                                   << "album.bmp";
+    QTest::newRow("JPEG album.jpg") << "savejpg11"
+                                    << "album.jpg"
+                                    << "album.jpg";
+    QTest::newRow("PDF album.pdf") << "pdfsave1"
+                                   << "album.pdf"
+                                   << "album.pdf";
+    QTest::newRow("sheet file album.kumi") << "docsave1"
+                                           << "album.kumi"
+                                           << "album.kumi";
+}
+
+void TestSheetSave::ownExtensionIsAddedOnce()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    SavingProgram p;
+    p.save(item.toLatin1().constData(), {NameDialogScript::typeName(typed)});
+    QCOMPARE(test::folderEntries(p.folder.path()), QStringList{written});
+    QVERIFY(QFileInfo(p.path(written)).size() > 0);
 }
 
 void TestSheetSave::cancelShowsTheDialogAgainFreshlyLoaded_data()

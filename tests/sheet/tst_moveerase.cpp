@@ -58,6 +58,7 @@ private slots:
     void originPutsTheSheetAtTheCorner();
     void erasingLeavesAGap();
     void erasingAsksForASelection();
+    void erasingClearsThePreview();
     void lastPictureIsRefused();
     void lastPictureStaysAfterTheOthersWent();
     void eraseAllResetsWhatItShould();
@@ -202,6 +203,30 @@ void TestMoveErase::erasingLeavesAGap()
     QCOMPARE(f.program().form1().label(QStringLiteral("Label2"))->caption(), QString());
     QCOMPARE(f.program().state().picpath(2), QStringLiteral("/pictures/2.jpg"));
     QVERIFY(sheet.isVisible());
+}
+
+// The operation window's preview shows the picture double-clicked on the sheet until it
+// is erased.
+void TestMoveErase::erasingClearsThePreview()
+{
+    SheetFixture f;
+    for (int n = 1; n <= 3; ++n)
+        writePicture(f.folder(), QStringLiteral("%1.jpg").arg(n), {400, 300});
+    runLayoutStep(f.program(), f.folder(),
+                  {QStringLiteral("1.jpg"), QStringLiteral("2.jpg"), QStringLiteral("3.jpg")});
+    Form2& sheet = f.program().form2();
+    sheet.show();
+    const ImageBox* preview = f.program().form1().imagex(0);
+    doubleClickOn(sheet.imagex(2));
+    QCOMPARE(f.program().state().indexn2.toText(), QStringLiteral("2"));
+    QVERIFY(!preview->picture().isNull());
+    f.press(QStringLiteral("Command6"));
+    QVERIFY(!sheet.imagex(2));
+    QVERIFY(preview->picture().isNull());
+    // A picture double-clicked after it shows again.
+    doubleClickOn(sheet.imagex(1));
+    QCOMPARE(f.program().state().indexn2.toText(), QStringLiteral("1"));
+    QVERIFY(!preview->picture().isNull());
 }
 
 void TestMoveErase::erasingAsksForASelection()

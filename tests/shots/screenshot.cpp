@@ -3,6 +3,10 @@
 //   kumi_screenshot sheet <out.png>         a sheet composed of the test photos
 //   kumi_screenshot chart <out.png>         a sheet of a test chart with fine detail
 //   kumi_screenshot folderdialog <out.png>  the folder dialog, in Japanese
+//   kumi_screenshot filemenu <out.png>      the operation window's file menu, open
+//   kumi_screenshot viewer-landscape <out.png>, viewer-portrait <out.png>
+//                                           a landscape or a portrait photo enlarged in the
+//                                           display mode checked at start
 //   kumi_screenshot side <scale1.png> <scale2.png> <out.png>
 //                                           the top left quarters of two screenshots, taken
 //                                           at a display scale of 1 and of 2, side by side at
@@ -13,12 +17,15 @@
 #include "testutils.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/label.h"
+#include "viewer/form3.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -60,19 +67,21 @@ int sheet(const QString& out)
     auto started = test::startProgramWithDefaults(dir.path());
     if (!started->started)
         return 1;
-    const QStringList photos = {"photo.png",
-                                "photo.webp",
-                                "photo.heic",
-                                "photo_irot.heic",
-                                "photo_orientation6.tiff",
-                                "orientation_1.jpg",
-                                "triangle.gif",
-                                "orientation_6.jpg"};
+    // Short names, as a person's photos have, so that each caption stays under its picture.
+    const QList<std::pair<const char*, const char*>> photos = {
+        {"photo.png", "港.png"},
+        {"photo.webp", "夕日.webp"},
+        {"photo.heic", "海辺.heic"},
+        {"photo_irot.heic", "岬.heic"},
+        {"photo_orientation6.tiff", "灯台.tiff"},
+        {"orientation_1.jpg", "森.jpg"},
+        {"triangle.gif", "標識.gif"},
+        {"orientation_6.jpg", "小道.jpg"}};
     QStringList names;
-    for (const QString& photo : photos) {
-        const QString name = QStringLiteral("%1_%2").arg(names.size() + 1).arg(photo);
-        QFile::copy(test::testData(QStringLiteral("pictures/") + photo), dir.filePath(name));
-        names << name;
+    for (const auto& [photo, name] : photos) {
+        QFile::copy(test::testData(QStringLiteral("pictures/") + QLatin1String(photo)),
+                    dir.filePath(QString::fromUtf8(name)));
+        names << QString::fromUtf8(name);
     }
     return showSheet(*started->program, dir.path(), names, QStringLiteral("2700"),
                      QStringLiteral("1800"), out);
@@ -142,6 +151,47 @@ int folderDialog(const QString& out)
     return saved ? 0 : 1;
 }
 
+// The operation window with its file menu open, showing the items' keys.
+int fileMenu(const QString& out)
+{
+    QTemporaryDir dir;
+    auto started = test::startProgramWithDefaults(dir.path());
+    if (!started->started)
+        return 1;
+    Form1& form1 = started->program->form1();
+    form1.show();
+    if (!QTest::qWaitForWindowExposed(&form1))
+        return 1;
+    auto* menu = form1.findChild<QMenu*>(QStringLiteral("f1"));
+    if (!menu)
+        return 1;
+    const QMenuBar* bar = form1.menuBar();
+    menu->popup(bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).bottomLeft()));
+    if (!QTest::qWaitForWindowExposed(menu))
+        return 1;
+    return grabScreen(out) ? 0 : 1;
+}
+
+// A photo enlarged as "１枚拡大" shows it, in the display mode checked at start.
+int viewerShot(const QString& out, bool portrait)
+{
+    QTemporaryDir dir;
+    auto started = test::startProgramWithDefaults(dir.path());
+    if (!started->started)
+        return 1;
+    Program& program = *started->program;
+    const QString name = portrait ? QStringLiteral("森.jpg") : QStringLiteral("港.png");
+    QFile::copy(test::testData(portrait ? QStringLiteral("pictures/orientation_1.jpg")
+                                        : QStringLiteral("pictures/photo.png")),
+                dir.filePath(name));
+    runLayoutStep(program, dir.path(), {name});
+    program.form2().selectPicture(1);
+    test::pressOperationButton(program, QStringLiteral("Command8"));
+    if (!QTest::qWaitForWindowExposed(&program.form3()))
+        return 1;
+    return grabScreen(out) ? 0 : 1;
+}
+
 // The quarter of each screen at the top left, the scale 1 one enlarged pixel by pixel, so
 // that the same part of the sheet stands at the same size on either side.
 int sideBySide(const QString& scaleOne, const QString& scaleTwo, const QString& out)
@@ -178,5 +228,9 @@ int main(int argc, char* argv[])
         return chartSheet(args[2]);
     if (args[1] == QLatin1String("folderdialog"))
         return folderDialog(args[2]);
+    if (args[1] == QLatin1String("filemenu"))
+        return fileMenu(args[2]);
+    if (args[1] == QLatin1String("viewer-landscape") || args[1] == QLatin1String("viewer-portrait"))
+        return viewerShot(args[2], args[1] == QLatin1String("viewer-portrait"));
     return 2;
 }

@@ -10,9 +10,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -74,6 +79,7 @@ class TestDialogs : public QObject
 private slots:
     void messageBoxButtonsSpeakJapanese();
     void folderDialogSpeaksJapaneseAndStartsWhereAsked();
+    void folderDialogColumnsInJapanese();
 };
 
 void TestDialogs::messageBoxButtonsSpeakJapanese()
@@ -120,6 +126,57 @@ void TestDialogs::folderDialogSpeaksJapaneseAndStartsWhereAsked()
                  qPrintable(label));
     QVERIFY(!labels.isEmpty());
     QCOMPARE(result, QDir::toNativeSeparators(chosen));
+}
+
+// The type column and the dates of the folder dialog read as a Japanese user writes them,
+// whatever the system's locale (this test runs under LANG=C.UTF-8 as well).
+void TestDialogs::folderDialogColumnsInJapanese()
+{
+    Program program;
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("写真")));
+    const QString folder = QDir(dir.path()).filePath(QStringLiteral("写真"));
+    // 13 December 2026, 9:05 in the morning, local time.
+    const QDateTime taken(QDate(2026, 12, 13), QTime(9, 5, 7));
+    const timespec times[2] = {{taken.toSecsSinceEpoch(), 0}, {taken.toSecsSinceEpoch(), 0}};
+    QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0), 0);
+    QString type;
+    QString date;
+    QStringList headers;
+    whenModalShows([&](QWidget* modal) {
+        // Closed also when a check fails.
+        const auto close = qScopeGuard([modal] { qobject_cast<QDialog*>(modal)->reject(); });
+        auto* view = modal->findChild<QTreeView*>();
+        QVERIFY(view);
+        QAbstractItemModel* model = view->model();
+        const auto row = [&]() -> int {
+            for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+                if (model->index(r, 0, view->rootIndex()).data() == QStringLiteral("写真"))
+                    return r;
+            return -1;
+        };
+        // The folder is read in the background.
+        QTRY_VERIFY(row() >= 0);
+        QTRY_VERIFY(!model->index(row(), 3, view->rootIndex()).data().toString().isEmpty());
+        type = model->index(row(), 2, view->rootIndex()).data().toString();
+        date = model->index(row(), 3, view->rootIndex()).data().toString();
+        // Neither is cut short.
+        for (int c : {2, 3}) {
+            const QString text = model->index(row(), c, view->rootIndex()).data().toString();
+            QVERIFY2(view->columnWidth(c) > view->fontMetrics().horizontalAdvance(text),
+                     qPrintable(text));
+        }
+        for (int c = 0; c < model->columnCount(view->rootIndex()); ++c)
+            if (!view->isColumnHidden(c))
+                headers << model->headerData(c, Qt::Horizontal).toString();
+    });
+    program.dialogs().chooseFolder(QStringLiteral("フォルダを指定します。"), dir.path());
+    QCOMPARE(type, QStringLiteral("フォルダー"));
+    QCOMPARE(date, QStringLiteral("2026/12/13 9:05"));
+    QVERIFY(!headers.isEmpty());
+    for (const QString& header : headers)
+        QVERIFY2(!header.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+                 qPrintable(header));
 }
 
 QTEST_MAIN(TestDialogs)

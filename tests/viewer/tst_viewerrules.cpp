@@ -22,6 +22,8 @@ private slots:
     void takesTheBoxFromASize();
     void modeGeometryOnTheTestScreen_data();
     void modeGeometryOnTheTestScreen();
+    void modeBoxesStayOnWideScreens_data();
+    void modeBoxesStayOnWideScreens();
     void centresOnTheScreenHalvesToEven_data();
     void centresOnTheScreenHalvesToEven();
     void decodesNeverLargerThanTheScreen_data();
@@ -154,6 +156,62 @@ void TestViewerRules::modeGeometryOnTheTestScreen()
     if (stretch)
         QCOMPARE(g.picture,
                  (TwipsRect{picture.left(), picture.top(), picture.width(), picture.height()}));
+}
+
+void TestViewerRules::modeBoxesStayOnWideScreens_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QSizeF>("screen"); // twips
+    QTest::addColumn<double>("availableTop");
+    QTest::addColumn<double>("availableHeight");
+    QTest::addColumn<QRectF>("picture");
+    // 1280 x 800 is 19200 x 12000 twips: each box as wide as before, as high as the screen
+    // takes with the margin below that the mode keeps on a 4:3 screen.
+    const QSizeF wide(19200, 12000);
+    QTest::newRow("1280x800 mode 0 moves below the window's overhang")
+        << 0 << wide << 0.0 << 12000.0 << QRectF(0, 300, 19200, 11700);
+    QTest::newRow("1280x800 mode 1") << 1 << wide << 0.0 << 12000.0 << QRectF(0, 0, 19200, 12000);
+    QTest::newRow("1280x800 mode 3")
+        << 3 << wide << 0.0 << 12000.0 << QRectF(1100, 850, 17000, 12000 - 850 - 800);
+    QTest::newRow("1280x800 mode 4")
+        << 4 << wide << 0.0 << 12000.0 << QRectF(2500, 1500, 14200, 12000 - 1500 - 2250);
+    QTest::newRow("1280x800 mode 5") << 5 << wide << 0.0 << 12000.0 << QRectF(0, 0, 19200, 12000);
+    const QSizeF fullHd(28800, 16200);
+    QTest::newRow("1920x1080 mode 0")
+        << 0 << fullHd << 0.0 << 16200.0 << QRectF(0, 300, 28800, 15900);
+    QTest::newRow("1920x1080 mode 3")
+        << 3 << fullHd << 0.0 << 16200.0 << QRectF(1100, 850, 26600, 16200 - 850 - 800);
+    // Under a panel of 600 twips at the bottom of a 4:3 screen.
+    QTest::newRow("1024x768 above a panel, mode 0")
+        << 0 << QSizeF(15360, 11520) << 0.0 << 10920.0 << QRectF(0, 300, 15360, 10920);
+    QTest::newRow("1024x768 above a panel, mode 1")
+        << 1 << QSizeF(15360, 11520) << 0.0 << 10920.0 << QRectF(0, 0, 15360, 10920);
+    // Under a panel at the top, mode 0's box starts where the free part does.
+    QTest::newRow("1280x800 under a top panel, mode 0")
+        << 0 << wide << 405.0 << 11595.0 << QRectF(0, 705, 19200, 11295);
+    // Where the 4:3 box fits, nothing changes.
+    QTest::newRow("1600x1200 mode 3")
+        << 3 << QSizeF(24000, 18000) << 0.0 << 18000.0 << QRectF(1100, 850, 21800, 0.75 * 21800);
+}
+
+void TestViewerRules::modeBoxesStayOnWideScreens()
+{
+    QFETCH(int, mode);
+    QFETCH(QSizeF, screen);
+    QFETCH(double, availableTop);
+    QFETCH(double, availableHeight);
+    QFETCH(QRectF, picture);
+    const ModeGeometry g =
+        modeGeometry(mode, screen.width(), screen.height(), availableTop, availableHeight);
+    QCOMPARE(g.picture,
+             (TwipsRect{picture.left(), picture.top(), picture.width(), picture.height()}));
+    // The box lies on the part of the screen the window shows.
+    const double top = g.window.top + g.picture.top;
+    QVERIFY(top >= availableTop);
+    QVERIFY(top + g.picture.height <= availableTop + availableHeight);
+    QVERIFY(top + g.picture.height <= g.window.top + g.window.height);
+    // The window itself stays as it was.
+    QCOMPARE(g.window.top, mode == 0 ? -300.0 : 0.0);
 }
 
 void TestViewerRules::centresOnTheScreenHalvesToEven_data()

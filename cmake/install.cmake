@@ -1,9 +1,8 @@
 # What `cmake --install` lays out and what CPack packs: the program in bin, its converter
-# library in a private library folder found through the program's run path, the shipped
+# library in its private folder (KUMI_PRIVATE_LIBDIR) found through its run path, the shipped
 # default settings file, the launcher, the icon in every size and the AppStream metadata.
 # The program finds its files relative to its own folder, so the tree can be moved.
 set(KUMI_APP_ID jp.kumishashin.Kumishashin)
-set(KUMI_PRIVATE_LIBDIR lib/kumishashin)
 
 set_target_properties(kumishashin PROPERTIES INSTALL_RPATH "\$ORIGIN/../${KUMI_PRIVATE_LIBDIR}")
 install(TARGETS kumishashin RUNTIME DESTINATION bin)

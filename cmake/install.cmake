@@ -7,9 +7,21 @@ set(KUMI_APP_ID jp.kumishashin.Kumishashin)
 
 set_target_properties(kumishashin PROPERTIES INSTALL_RPATH "\$ORIGIN/../${KUMI_PRIVATE_LIBDIR}")
 install(TARGETS kumishashin RUNTIME DESTINATION bin)
+set(kumi_binaries bin/kumishashin)
 if(TARGET SaveJPG)
   install(TARGETS SaveJPG LIBRARY DESTINATION ${KUMI_PRIVATE_LIBDIR} NAMELINK_SKIP)
+  list(APPEND kumi_binaries ${KUMI_PRIVATE_LIBDIR}/$<TARGET_FILE_NAME:SaveJPG>)
 endif()
+# A stripped install (CPack's) also drops the compiler's .comment section, as Debian's own
+# packages do (dh_strip); a plain strip keeps it.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(file ${kumi_binaries})
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${file}\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
 install(FILES ${PROJECT_SOURCE_DIR}/resources/bsize01.INI DESTINATION share/kumishashin)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/${KUMI_APP_ID}.desktop
         DESTINATION share/applications)

@@ -18,6 +18,8 @@ KUMI_RUNTIME_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libtur
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core qt6-translations-l10n
   qt6-image-formats-plugins libheif-dev)
 KUMI_TEST_PACKAGES=(xvfb xauth clang-14 libclang-rt-14-dev clang-format dosfstools fusefat
-  desktop-file-utils appstream poppler-utils)
-# Making the Debian package: dpkg-shlibdeps finds the packages of the linked libraries.
+  desktop-file-utils appstream poppler-utils
+  lintian man-db groff-base bsdextrautils bash-completion shared-mime-info libxml2-utils)
+# Making the Debian package: dpkg-shlibdeps finds the packages of the linked libraries. The
+# tests make it too, and check it with lintian and the tools of KUMI_TEST_PACKAGES.
 KUMI_PACKAGE_PACKAGES=(dpkg-dev file)

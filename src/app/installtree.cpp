@@ -34,7 +34,8 @@ bool runsInstalled(const QString& programFolder)
 
 QString privateLibraryFolder(const QString& programFolder)
 {
-    const QString folder = QDir::cleanPath(programFolder + QStringLiteral("/../lib/kumishashin"));
+    const QString folder =
+        QDir::cleanPath(programFolder + QStringLiteral("/../" KUMI_PRIVATE_LIBDIR));
     return QFileInfo(folder).isDir() ? folder : programFolder;
 }
 

@@ -17,8 +17,9 @@ QString shippedDataFolder(const QString& programFolder);
 // file beside it. (Whether a folder is writable says nothing about this.)
 bool runsInstalled(const QString& programFolder);
 
-// The private folder of an installed program's libraries (<prefix>/lib/kumishashin), when
-// it exists; otherwise the program's own folder, where the build puts them.
+// The private folder of an installed program's libraries, <prefix>/KUMI_PRIVATE_LIBDIR (e.g.
+// <prefix>/lib/x86_64-linux-gnu/kumishashin), when it exists; otherwise the program's own
+// folder, where the build puts them.
 QString privateLibraryFolder(const QString& programFolder);
 
 // The user's own folder of this program: $XDG_CONFIG_HOME/kumishashin, by default

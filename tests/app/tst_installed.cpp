@@ -173,7 +173,7 @@ void TestInstalled::theConverterLibraryIsFoundBesideOrInThePrivateFolder()
 {
     InstallTree tree;
     QCOMPARE(privateLibraryFolder(tree.bin), tree.bin);
-    const QString privateFolder = tree.root.filePath(QStringLiteral("usr/lib/kumishashin"));
+    const QString privateFolder = tree.root.filePath(QStringLiteral("usr/" KUMI_PRIVATE_LIBDIR));
     QVERIFY(QDir().mkpath(privateFolder));
     QCOMPARE(privateLibraryFolder(tree.bin), privateFolder);
     QCOMPARE(shippedDataFolder(tree.bin),

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 
 #include "hostilejpeg.h"
-#include "toolkit/jpegmarkers.h"
-#include "toolkit/picture.h"
+#include "picture/jpegmarkers.h"
+#include "picture/picture.h"
 
 #include <QFile>
 

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QGuiApplication>
 
-#include "toolkit/wmf/wmf.h"
+#include "picture/wmf/wmf.h"
 
 #include <benchmark/benchmark.h>
 

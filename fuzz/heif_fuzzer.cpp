@@ -4,8 +4,8 @@
 // libFuzzer reports an input that takes more than a second (scripts/fuzz-heif asks it to).
 
 #include "fuzzapplication.h"
-#include "toolkit/heifpicture.h"
-#include "toolkit/picture.h"
+#include "picture/heifpicture.h"
+#include "picture/picture.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // and decodes at a slot's size and at the viewer's.
 
 #include "fuzzapplication.h"
-#include "toolkit/picture.h"
+#include "picture/picture.h"
 
 #include <cstdint>
 

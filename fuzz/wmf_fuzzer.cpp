@@ -5,7 +5,7 @@
 #include <QByteArrayView>
 
 #include "fuzzapplication.h"
-#include "toolkit/wmf/wmf.h"
+#include "picture/wmf/wmf.h"
 
 #include <cstdint>
 

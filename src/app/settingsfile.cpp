@@ -1,6 +1,6 @@
 #include "app/settingsfile.h"
 
-#include "toolkit/regularfile.h"
+#include "picture/regularfile.h"
 #include "toolkit/units.h"
 #include "toolkit/value.h"
 

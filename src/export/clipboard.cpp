@@ -2,11 +2,11 @@
 
 #include "app/form1.h"
 #include "app/program.h"
+#include "picture/picture.h"
 #include "sheet/form2.h"
 #include "toolkit/events.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
-#include "toolkit/picture.h"
 #include "toolkit/screen.h"
 #include "viewer/form3.h"
 

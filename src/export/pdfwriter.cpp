@@ -1,10 +1,10 @@
 #include "export/pdfwriter.h"
 
 #include "export/sheetfile.h"
+#include "picture/picture.h"
 #include "sheet/sheetmodel.h"
 #include "sheet/sheetrenderer.h"
 #include "toolkit/colors.h"
-#include "toolkit/picture.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>

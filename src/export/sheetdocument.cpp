@@ -8,11 +8,11 @@
 #include "export/savetarget.h"
 #include "layout/layoutstep.h"
 #include "layout/slotpreparer.h"
+#include "picture/picture.h"
 #include "sheet/form2.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
 #include "toolkit/menus.h"
-#include "toolkit/picture.h"
 #include "toolkit/screen.h"
 
 #include <QDir>

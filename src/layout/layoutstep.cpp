@@ -7,6 +7,7 @@
 #include "layout/nextslot.h"
 #include "layout/previewfit.h"
 #include "layout/slotpreparer.h"
+#include "picture/picture.h"
 #include "sheet/form2.h"
 #include "sheet/sheetmodel.h"
 #include "toolkit/dialogs.h"
@@ -14,7 +15,6 @@
 #include "toolkit/geometry.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
-#include "toolkit/picture.h"
 #include "toolkit/screen.h"
 
 #include <QCheckBox>

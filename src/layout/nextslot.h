@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/geometry.h"
+#include "toolkit/units.h"
 
 namespace kumi {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/picture.h"
+#include "picture/picture.h"
 #include "toolkit/units.h"
 
 #include <QFuture>

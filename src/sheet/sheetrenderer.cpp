@@ -1,8 +1,8 @@
 #include "sheet/sheetrenderer.h"
 
+#include "picture/pixelframe.h"
 #include "sheet/sheetmodel.h"
 #include "toolkit/colors.h"
-#include "toolkit/pixelframe.h"
 
 #include <QPainter>
 

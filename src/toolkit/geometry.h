@@ -1,22 +1,13 @@
 #pragma once
 
+#include "toolkit/units.h"
+
 #include <QPointF>
 #include <QRectF>
 
 class QWidget;
 
 namespace kumi {
-
-// A control's place and size in twips, in its parent's coordinates.
-struct TwipsRect
-{
-    double left = 0;
-    double top = 0;
-    double width = 0;
-    double height = 0;
-
-    friend bool operator==(const TwipsRect&, const TwipsRect&) = default;
-};
 
 inline TwipsRect twipsRect(const QRectF& rect)
 {

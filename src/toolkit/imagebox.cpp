@@ -1,7 +1,7 @@
 #include "toolkit/imagebox.h"
 
+#include "picture/pixelframe.h"
 #include "toolkit/geometry.h"
-#include "toolkit/pixelframe.h"
 #include "toolkit/screen.h"
 
 #include <QMouseEvent>

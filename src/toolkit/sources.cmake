@@ -1,12 +1,7 @@
 list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/units.cpp
   ${CMAKE_CURRENT_LIST_DIR}/value.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/picture.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/heifpicture.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/jpegmarkers.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/regularfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/colors.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pixelframe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/translations.cpp
 )
 list(APPEND KUMI_UI_SOURCES

@@ -13,6 +13,17 @@ double roundHalfEven(double value);
 std::optional<std::int16_t> toInt16(double value);
 std::optional<std::int32_t> toInt32(double value);
 
+// A place and size in twips, e.g. a control's in its parent's coordinates.
+struct TwipsRect
+{
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+
+    friend bool operator==(const TwipsRect&, const TwipsRect&) = default;
+};
+
 // Twips (1/1440 inch) against pixels at a logical DPI.
 struct TwipsScale
 {

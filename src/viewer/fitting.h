@@ -1,7 +1,8 @@
 #pragma once
 
-#include "toolkit/geometry.h"
+#include "toolkit/units.h"
 
+#include <QPointF>
 #include <QSize>
 #include <QSizeF>
 

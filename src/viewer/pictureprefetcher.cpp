@@ -1,6 +1,6 @@
 #include "viewer/pictureprefetcher.h"
 
-#include "toolkit/picture.h"
+#include "picture/picture.h"
 
 #include <QFileInfo>
 #include <QPromise>

@@ -2,11 +2,11 @@
 
 #include "app/form1.h"
 #include "app/program.h"
+#include "picture/picture.h"
 #include "sheet/steprules.h"
 #include "toolkit/events.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
-#include "toolkit/picture.h"
 #include "viewer/form3.h"
 #include "viewer/stepping.h"
 #include "viewer/viewercommands.h"

@@ -7,6 +7,7 @@
 #include "browse/filelist.h"
 #include "export/form8.h"
 #include "layout/layoutstep.h"
+#include "picture/picture.h"
 #include "sheet/form2.h"
 #include "sheet/form4.h"
 #include "sheet/form6.h"
@@ -15,7 +16,6 @@
 #include "toolkit/geometry.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
-#include "toolkit/picture.h"
 #include "toolkit/screen.h"
 #include "viewer/form3.h"
 

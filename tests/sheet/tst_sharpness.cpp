@@ -5,13 +5,13 @@
 #include "../export/namedialog.h"
 #include "app/form1.h"
 #include "browse/filelist.h"
+#include "picture/picture.h"
 #include "sheet/form2.h"
 #include "sheet/sheetrenderer.h"
 #include "testutils.h"
 #include "toolkit/geometry.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
-#include "toolkit/picture.h"
 #include "viewer/form3.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "hostilejpeg.h"
+#include "picture/jpegmarkers.h"
+#include "picture/picture.h"
 #include "testutils.h"
-#include "toolkit/jpegmarkers.h"
-#include "toolkit/picture.h"
 #include "toolkit/units.h"
 
 #include <QBuffer>

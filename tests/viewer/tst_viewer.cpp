@@ -1,12 +1,12 @@
 #include "viewerfixture.h"
 
 #include "app/form1.h"
+#include "picture/picture.h"
 #include "sheet/form2.h"
 #include "sheet/sheetmodel.h"
 #include "toolkit/geometry.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
-#include "toolkit/picture.h"
 #include "viewer/form3.h"
 #include "viewer/rubberoverlay.h"
 #include "viewer/viewermouse.h"

@@ -1,5 +1,5 @@
+#include "picture/picture.h"
 #include "testutils.h"
-#include "toolkit/picture.h"
 #include "viewer/fitting.h"
 #include "viewer/pictureprefetcher.h"
 #include "viewer/stepping.h"

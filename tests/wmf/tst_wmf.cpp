@@ -7,8 +7,8 @@
 #include <QStringEncoder>
 #include <QTest>
 
+#include "picture/wmf/wmf.h"
 #include "testutils.h"
-#include "toolkit/wmf/wmf.h"
 #include "wmfbuilder.h"
 
 using kumi::test::fn;

@@ -6,7 +6,7 @@
 #include <QPoint>
 #include <QRect>
 
-#include "toolkit/wmf/records.h"
+#include "picture/wmf/records.h"
 
 #include <initializer_list>
 

@@ -1,0 +1,337 @@
+#include "picture/picture.h"
+
+#include "picture/heifpicture.h"
+#include "picture/jpegmarkers.h"
+#include "picture/regularfile.h"
+#include "picture/wmf/allocationbudget.h"
+#include "picture/wmf/dib.h"
+#include "picture/wmf/wmf.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace kumi {
+
+namespace {
+
+// Nothing a user lays on a sheet has more pixels than this; beyond it even a JPEG decoded
+// at an eighth of its size costs seconds of passing over blocks.
+constexpr qint64 maxOwnPixels = 200'000'000;
+// libjpeg decodes a progressive file scan by scan over the whole picture: bound the scans
+// (real files have about ten) and the coefficients it keeps between them. 192 MB holds a
+// 64-megapixel photo with halved colour resolution, or 32 megapixels with full, and takes
+// about a second to go through at a slot's size.
+constexpr int maxJpegScans = 100;
+constexpr qint64 maxJpegCoefficientBytes = 192LL * 1024 * 1024;
+// Each scan goes over all the coefficients again: a picture at the memory bound may have
+// thirty scans, a smaller one more, up to maxJpegScans.
+constexpr qint64 maxJpegScanBytes = 30 * maxJpegCoefficientBytes;
+
+bool isAcceptedFormat(const QByteArray& format)
+{
+    return format == "jpeg" || format == "jpg" || format == "bmp" || format == "ico" ||
+           format == "cur" || format == "gif" || format == "png" || format == "tiff" ||
+           format == "tif" || format == "webp";
+}
+
+// The fields of a BMP file's headers the checks below need.
+struct BmpHeader
+{
+    quint32 offBits = 0;
+    quint32 headerSize = 0;
+    qint64 width = 0;
+    qint64 height = 0;
+    quint32 bitCount = 0;
+    quint32 compression = 0;
+};
+
+enum BmpCompression : quint32 { BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3 };
+
+// nullopt when the bytes are no BMP file or its headers are cut short.
+std::optional<BmpHeader> readBmpHeader(const QByteArray& bytes)
+{
+    if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M')
+        return std::nullopt;
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const auto u32 = [&](int at) { return qFromLittleEndian<quint32>(data + at); };
+    const auto u16 = [&](int at) { return qFromLittleEndian<quint16>(data + at); };
+    BmpHeader h;
+    h.offBits = u32(10);
+    h.headerSize = u32(14);
+    if (h.headerSize == 12) {
+        h.width = u16(18);
+        h.height = u16(20);
+        h.bitCount = u16(24);
+    } else if (h.headerSize >= 40 && bytes.size() >= 14 + 40) {
+        h.width = static_cast<qint32>(u32(18));
+        h.height = static_cast<qint32>(u32(22));
+        h.bitCount = u16(28);
+        h.compression = u32(30);
+    } else if (h.headerSize >= 40) {
+        return std::nullopt;
+    }
+    return h;
+}
+
+// Qt's BMP reader returns a black-filled picture without error for a file cut short:
+// refuse an uncompressed bitmap whose pixel rows are not all in the file.
+bool bmpDataComplete(const QByteArray& bytes)
+{
+    const auto h = readBmpHeader(bytes);
+    if (!h)
+        return bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M';
+    if (h->compression != BiRgb && h->compression != BiBitfields && h->compression != 6)
+        return true; // run-length data has no fixed size; its decoder checks it
+    if (h->width <= 0 || h->bitCount == 0 || h->bitCount > 32)
+        return true;
+    const qint64 height = std::abs(h->height);
+    const qint64 stride = ((h->width * h->bitCount + 31) / 32) * 4;
+    return static_cast<qint64>(h->offBits) + stride * height <= bytes.size();
+}
+
+bool isRunLengthBmp(const QByteArray& bytes)
+{
+    const auto h = readBmpHeader(bytes);
+    return h && h->headerSize >= 40 && (h->compression == BiRle8 || h->compression == BiRle4);
+}
+
+// Qt's BMP reader leaves the pixels a run-length stream skips as they were in memory; ours
+// starts from a picture filled with the first colour of the table, the bitmap's background.
+std::optional<QImage> decodeRunLengthBmp(const QByteArray& bytes)
+{
+    const auto h = readBmpHeader(bytes);
+    if (!h || h->offBits < 14 || h->offBits > quint32(bytes.size()))
+        return std::nullopt;
+    wmf::AllocationBudget budget(maxPictureBytes);
+    const QByteArrayView dib = QByteArrayView(bytes).sliced(14);
+    return wmf::decodeDib(dib, wmf::ColorUsage::Rgb, {}, budget, qsizetype(h->offBits) - 14);
+}
+
+bool hasRightAngle(QImageIOHandler::Transformations t)
+{
+    return t.testFlag(QImageIOHandler::TransformationRotate90);
+}
+
+bool isTarget(QSize target)
+{
+    return target.isValid() && !target.isEmpty();
+}
+
+QSize pixelsFromHimetric(QSize himetric)
+{
+    const auto toPixels = [](int h) {
+        return std::max(1, static_cast<int>(h * 96.0 / 2540.0 + 0.5));
+    };
+    return {toPixels(himetric.width()), toPixels(himetric.height())};
+}
+
+// Metafiles are played by our own player, at the target size or at their own size.
+std::optional<QImage> decodeMetafile(const QByteArray& bytes, QSize target)
+{
+    const auto own = wmf::ownSizeHimetric(bytes);
+    if (!own)
+        return std::nullopt;
+    const QSize size = isTarget(target) ? target : pixelsFromHimetric(*own);
+    if (!fitsPictureBudget(size))
+        return std::nullopt;
+    return wmf::render(bytes, size);
+}
+
+// Whether libjpeg may decode the file at all: few enough scans, and few enough coefficients
+// kept between them.
+bool jpegWithinLimits(const QByteArray& bytes)
+{
+    const auto cost = readJpegCost(bytes);
+    if (!cost)
+        return true; // no frame before the first scan: the reader refuses it
+    return cost->scans <= maxJpegScans && cost->coefficientBytes <= maxJpegCoefficientBytes &&
+           cost->scans * cost->coefficientBytes <= maxJpegScanBytes;
+}
+
+// The picture a reader makes on its way to `target`: libjpeg decodes straight to the
+// smallest of 1/8, 2/8 ... 8/8 of the own size that is not smaller than the target; the other
+// readers decode at the own size.
+QSize intermediateSize(QSize own, QSize target, bool jpeg)
+{
+    if (!jpeg || !isTarget(target))
+        return own;
+    const auto eighths = [](int from, int to) {
+        return std::clamp(int((qint64(to) * 8 + from - 1) / std::max(from, 1)), 1, 8);
+    };
+    const int scale =
+        std::max(eighths(own.width(), target.width()), eighths(own.height(), target.height()));
+    return {int((qint64(own.width()) * scale + 7) / 8),
+            int((qint64(own.height()) * scale + 7) / 8)};
+}
+
+std::optional<QImage> decodeRaster(const QByteArray& bytes, QSize target)
+{
+    if (bytes.isEmpty() || !bmpDataComplete(bytes))
+        return std::nullopt;
+    const bool jpeg = looksLikeJpeg(bytes);
+    if (jpeg && !jpegWithinLimits(bytes))
+        return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    reader.setDecideFormatFromContent(true);
+    if (!isAcceptedFormat(reader.format()))
+        return std::nullopt;
+    const QSize own = reader.size();
+    if (own.isValid() && (qint64(own.width()) * own.height() > maxOwnPixels ||
+                          !fitsPictureBudget(intermediateSize(own, target, jpeg))))
+        return std::nullopt;
+    if (isRunLengthBmp(bytes)) {
+        auto image = decodeRunLengthBmp(bytes);
+        if (image && isTarget(target) && image->size() != target)
+            image = image->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return image;
+    }
+    if (isTarget(target)) {
+        // The scaled size applies before the orientation is turned upright.
+        const bool turned = hasRightAngle(reader.transformation());
+        reader.setScaledSize(turned ? target.transposed() : target);
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    if (isTarget(target) && image.size() != target)
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+// Each kind of picture file has its reader; the first that knows the bytes decodes them.
+std::optional<QImage> decode(const QByteArray& bytes, QSize target)
+{
+    if (isTarget(target) && !fitsPictureBudget(target))
+        return std::nullopt;
+    if (wmf::looksLikeWmf(bytes))
+        return decodeMetafile(bytes, target);
+    if (looksLikeHeif(bytes)) // libheif decodes whole: the whole picture must fit the budget
+        return decodeHeif(bytes, target, maxPictureBytes / 4);
+    return decodeRaster(bytes, target);
+}
+
+} // namespace
+
+bool fitsPictureBudget(QSize pixels)
+{
+    return pixels.width() > 0 && pixels.height() > 0 &&
+           qint64(pixels.width()) * pixels.height() * 4 <= maxPictureBytes;
+}
+
+std::optional<QByteArray> readPictureFile(const QString& path)
+{
+    return readRegularFile(path, maxPictureFileBytes);
+}
+
+QSize devicePixels(QSize logical, double ratio)
+{
+    const double by = ratio > 0 ? ratio : 1;
+    const auto scaled = [by](int side) {
+        constexpr double maxSide = std::numeric_limits<int>::max();
+        return side > 0 ? int(std::clamp(std::round(side * by), 1.0, maxSide)) : side;
+    };
+    return {scaled(logical.width()), scaled(logical.height())};
+}
+
+std::optional<QImage> loadPictureForScreen(const QByteArray& bytes, QSize target, double ratio)
+{
+    const QSize device = devicePixels(target, ratio);
+    if (!isTarget(target) || !(ratio > 0) || device == target || !fitsPictureBudget(device))
+        return decode(bytes, target);
+    auto image = decode(bytes, device);
+    if (image)
+        image->setDevicePixelRatio(ratio);
+    return image;
+}
+
+std::optional<QImage> loadPictureForScreen(const QString& path, QSize target, double ratio)
+{
+    const auto bytes = readPictureFile(path);
+    if (!bytes)
+        return std::nullopt;
+    return loadPictureForScreen(*bytes, target, ratio);
+}
+
+QSize himetricFromPixels(QSize pixels)
+{
+    // Beyond this a side in hundredths of a millimetre no longer fits an int.
+    const auto toHimetric = [](int px) {
+        constexpr double maxSide = std::numeric_limits<int>::max() / (2540.0 / 96.0) - 1;
+        return static_cast<int>(std::clamp(double(px), 0.0, maxSide) * 2540.0 / 96.0 + 0.5);
+    };
+    return {toHimetric(pixels.width()), toHimetric(pixels.height())};
+}
+
+std::optional<PictureHeader> readPictureHeader(const QString& path)
+{
+    const auto bytes = readPictureFile(path);
+    if (!bytes)
+        return std::nullopt;
+    return readPictureHeaderData(*bytes);
+}
+
+std::optional<PictureHeader> readPictureHeaderData(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return std::nullopt;
+    if (wmf::looksLikeWmf(bytes)) {
+        const auto himetric = wmf::ownSizeHimetric(bytes);
+        if (!himetric || himetric->isEmpty())
+            return std::nullopt;
+        return PictureHeader{pixelsFromHimetric(*himetric), *himetric, true};
+    }
+    if (looksLikeHeif(bytes)) {
+        const auto size = heifSize(bytes);
+        if (!size)
+            return std::nullopt;
+        return PictureHeader{*size, himetricFromPixels(*size)};
+    }
+    if (!bmpDataComplete(bytes))
+        return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    reader.setDecideFormatFromContent(true);
+    if (!isAcceptedFormat(reader.format()))
+        return std::nullopt;
+    QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) {
+        // Some readers only know the size after decoding.
+        const auto image = decode(bytes, {});
+        if (!image)
+            return std::nullopt;
+        return PictureHeader{image->size(), himetricFromPixels(image->size())};
+    }
+    if (qint64(size.width()) * size.height() > maxOwnPixels)
+        return std::nullopt; // no reader decodes it, at any size
+    if (hasRightAngle(reader.transformation()))
+        size.transpose();
+    return PictureHeader{size, himetricFromPixels(size)};
+}
+
+std::optional<QImage> loadPicture(const QString& path, QSize target)
+{
+    const auto bytes = readPictureFile(path);
+    if (!bytes)
+        return std::nullopt;
+    return decode(*bytes, target);
+}
+
+std::optional<QImage> loadPictureData(const QByteArray& bytes, QSize target)
+{
+    return decode(bytes, target);
+}
+
+} // namespace kumi

@@ -24,6 +24,7 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace kumi {
@@ -176,10 +177,13 @@ bool layFolder(Program& program, const QString& folder)
 }
 
 // Standard error carries the program's own messages only: Qt's notes on the files it reads
-// and on the screen without a display are dropped.
-void quietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& text)
+// and on the screen without a display are dropped, and so are the picture libraries' own
+// complaints (libtiff's "PackBitsDecode: Warning ..." comes as a critical message of the TIFF
+// reader): a file they cannot read is named by the program with its reason.
+void quietQtNotes(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
+    const bool library = context.category && std::strncmp(context.category, "qt.", 3) == 0;
+    if ((type == QtCriticalMsg && !library) || type == QtFatalMsg)
         printError(text);
 }
 

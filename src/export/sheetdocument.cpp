@@ -9,6 +9,7 @@
 #include "layout/layoutstep.h"
 #include "layout/slotpreparer.h"
 #include "picture/picture.h"
+#include "picture/picturerefusal.h"
 #include "sheet/form2.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
@@ -75,7 +76,8 @@ bool readPictures(Program& program, const KeptSheet& kept, double deviceRatio,
         if (std::optional<QImage> picture = loadSlotBitmap(slot.path, pixels, deviceRatio)) {
             bitmaps[slot.number] = *picture;
         } else {
-            unreadable.append(QDir::toNativeSeparators(slot.path));
+            unreadable.append(withRefusal(QDir::toNativeSeparators(slot.path), slot.path,
+                                          devicePixels(pixels, deviceRatio)));
             QImage& frame = frames[{pixels.width(), pixels.height()}];
             // A frame beyond the picture budget stays empty, as no picture could fill it.
             if (frame.isNull() && fitsPictureBudget(pixels))

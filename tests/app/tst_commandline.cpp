@@ -3,6 +3,7 @@
 #include "app/settingsfile.h"
 #include "export/sheetdocument.h"
 #include "export/sheetfile.h"
+#include "hostilefiles.h"
 #include "layout/layoutstep.h"
 #include "sheet/form2.h"
 #include "sheet/sheetmodel.h"
@@ -498,6 +499,42 @@ private slots:
         const Run plain = f.run({"--sheet", f.pictures.path(), "--output", output});
         QCOMPARE(plain.status, 0);
         QVERIFY2(!plain.err.contains(QStringLiteral("書き出し中")), qPrintable(plain.err));
+    }
+
+    // Hostile files beside a good photo: the photo is laid, each file that is refused is
+    // named with its reason, and the sheet is written.
+    void hostileFilesBesideAPhoto()
+    {
+        BatchFolder f;
+        QTemporaryDir folder;
+        test::writePicture(folder.path(), QStringLiteral("a.jpg"), {400, 300});
+        const auto put = [&folder](const char* name, const QByteArray& bytes) {
+            return test::writeFileBytes(folder.filePath(QString::fromLatin1(name)), bytes);
+        };
+        QVERIFY(put("rows.bmp", test::bmpWithShortRows()));
+        QVERIFY(put("items.heic", test::heifWithItems(10800, 4)));
+        QVERIFY(put("deep.png", test::blackPng16(4200)));
+        // Larger than any picture the budget takes, and without disk space.
+        QVERIFY(put("sparse.jpg", "\xFF\xD8\xFF\xE0"));
+        QCOMPARE(::truncate(QFile::encodeName(folder.filePath("sparse.jpg")).constData(),
+                            qint64(300) << 20),
+                 0);
+        QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath("pipe.png")).constData(), 0600), 0);
+        const QString kept = f.out(QStringLiteral("sheet.kumi"));
+
+        const Run run = f.run({"--sheet", folder.path(), "--output", kept});
+
+        QCOMPARE(run.status, 0);
+        const auto sheet = readSheetFile(kept);
+        QVERIFY(sheet);
+        QStringList laid;
+        for (const KeptSlot& slot : sheet->pictures)
+            laid << QFileInfo(slot.path).fileName();
+        QCOMPARE(laid, (QStringList{"a.jpg", "rows.bmp"}));
+        for (const char* named : {"items.heic（壊れているか、読めない作りです）",
+                                  "sparse.jpg（画像のファイルとしては大きすぎます）",
+                                  "pipe.png（通常のファイルではありません）", "deep.png（"})
+            QVERIFY2(run.err.contains(QString::fromUtf8(named)), qPrintable(run.err));
     }
 
     void needsNoDisplay()

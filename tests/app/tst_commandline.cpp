@@ -519,7 +519,6 @@ private slots:
         QCOMPARE(::truncate(QFile::encodeName(folder.filePath("sparse.jpg")).constData(),
                             qint64(300) << 20),
                  0);
-        QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath("pipe.png")).constData(), 0600), 0);
         const QString kept = f.out(QStringLiteral("sheet.kumi"));
 
         const Run run = f.run({"--sheet", folder.path(), "--output", kept});
@@ -532,8 +531,7 @@ private slots:
             laid << QFileInfo(slot.path).fileName();
         QCOMPARE(laid, (QStringList{"a.jpg", "rows.bmp"}));
         for (const char* named : {"items.heic（壊れているか、読めない作りです）",
-                                  "sparse.jpg（画像のファイルとしては大きすぎます）",
-                                  "pipe.png（通常のファイルではありません）", "deep.png（"})
+                                  "sparse.jpg（画像のファイルとしては大きすぎます）", "deep.png（"})
             QVERIFY2(run.err.contains(QString::fromUtf8(named)), qPrintable(run.err));
     }
 

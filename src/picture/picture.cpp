@@ -198,6 +198,13 @@ QImage readFilled(QImageReader& reader, QSize own, bool jpeg)
     }
     if (!reader.read(&image))
         return {};
+    // An index beyond the colour table (a damaged BMP) would be looked up past its end when
+    // the picture is scaled or converted: every index gets a colour, black.
+    if (image.format() == QImage::Format_Indexed8 && image.colorCount() < 256) {
+        QList<QRgb> table = image.colorTable();
+        table.resize(256, qRgb(0, 0, 0));
+        image.setColorTable(table);
+    }
     return image;
 }
 
@@ -230,7 +237,8 @@ std::optional<QImage> decodeRaster(const QByteArray& bytes, QSize target)
             image = image->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return image;
     }
-    if (isTarget(target)) {
+    // Readers that cannot decode at a smaller size read the whole picture, scaled below.
+    if (isTarget(target) && (jpeg || reader.supportsOption(QImageIOHandler::ScaledSize))) {
         // The scaled size applies before the orientation is turned upright.
         const bool turned = hasRightAngle(reader.transformation());
         reader.setScaledSize(turned ? target.transposed() : target);

@@ -3,8 +3,10 @@
 #include "app/program.h"
 #include "app/settingsfile.h"
 #include "browse/filelist.h"
+#include "browse/folderpath.h"
 #include "export/bmpbands.h"
 #include "export/jpegconverter.h"
+#include "export/outputtarget.h"
 #include "export/pdfwriter.h"
 #include "export/pngwriter.h"
 #include "export/savenames.h"
@@ -23,6 +25,7 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace kumi {
@@ -50,11 +53,34 @@ public:
     QString chooseOpenFile(const QString&, const QString&) override { return {}; }
 };
 
+// On a terminal, how much of the sheet is written: "\r書き出し中 n %". Large sheets take a
+// while to write, and nothing else would show that the program is at work.
+void showWriting(int done, int total)
+{
+    static int shown = -1;
+    if (total <= 0 || isatty(STDERR_FILENO) != 1)
+        return;
+    const int percent = int(qint64(done) * 100 / total);
+    if (percent == shown)
+        return;
+    shown = percent;
+    std::fprintf(stderr, "\r%s %d %%", qPrintable(QStringLiteral("書き出し中")), percent);
+    if (done >= total)
+        std::fputs("\n", stderr);
+    std::fflush(stderr);
+}
+
 bool writeSheetBmp(QIODevice& out, const SheetRenderer& renderer)
 {
-    return writeBmpInBands(out, renderer.pixelSize(), 256, [&renderer](int top, int rows) {
-        return renderer.renderBand(top, rows);
-    });
+    const int rows = renderer.pixelSize().height();
+    int written = 0;
+    return writeBmpInBands(out, renderer.pixelSize(), 256,
+                           [&renderer, &written, rows](int top, int count) {
+                               QImage band = renderer.renderBand(top, count);
+                               written += count;
+                               showWriting(written, rows);
+                               return band;
+                           });
 }
 
 // Made as the JPEG save makes it: the sheet written as a BMP file in bands beside the target,
@@ -73,9 +99,9 @@ bool writeSheetJpeg(const SheetRenderer& renderer, const QString& path, int qual
     return result && *result == 0;
 }
 
-bool writeOutput(Program& program, const BatchOptions& o)
+// `path`: where the output goes, checked by outputTarget.
+bool writeOutput(Program& program, const BatchOptions& o, const QString& path)
 {
-    const QString path = QFileInfo(o.output).absoluteFilePath();
     const SheetModel& sheet = program.sheet();
     const SheetRenderer renderer(sheet);
     switch (o.format) {
@@ -88,9 +114,12 @@ bool writeOutput(Program& program, const BatchOptions& o)
     case OutputFormat::Jpeg:
         return writeSheetJpeg(renderer, path, o.quality);
     case OutputFormat::Png:
-        return writeSheetPng(renderer, path);
+        return writeSheetPng(renderer, path, 1, showWriting);
     case OutputFormat::Pdf:
-        return writeSheetPdf(sheet, path);
+        return writeSheetPdf(sheet, path, {}, [](int done, int pages) {
+            showWriting(done, pages);
+            return true;
+        });
     }
     return false;
 }
@@ -149,11 +178,31 @@ bool layFolder(Program& program, const QString& folder)
 }
 
 // Standard error carries the program's own messages only: Qt's notes on the files it reads
-// and on the screen without a display are dropped.
-void quietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& text)
+// and on the screen without a display are dropped, and so are the picture libraries' own
+// complaints (libtiff's "PackBitsDecode: Warning ..." comes as a critical message of the TIFF
+// reader): a file they cannot read is named by the program with its reason.
+void quietQtNotes(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
+    const bool library = context.category && std::strncmp(context.category, "qt.", 3) == 0;
+    if ((type == QtCriticalMsg && !library) || type == QtFatalMsg)
         printError(text);
+}
+
+// The files a batch reads: the sheet file and its pictures, or the folder's pictures.
+QStringList batchInputs(const QString& sheet)
+{
+    if (QFileInfo(sheet).isDir()) {
+        QStringList pictures;
+        for (const QString& name : patternFiles(sheet, picturePattern))
+            pictures.append(QDir(sheet).filePath(name));
+        return pictures;
+    }
+    QStringList inputs{sheet};
+    if (const std::optional<KeptSheet> kept = readSheetFile(sheet)) {
+        for (const KeptSlot& slot : kept->pictures)
+            inputs.append(slot.path);
+    }
+    return inputs;
 }
 
 int runBatch(const BatchOptions& o)
@@ -173,6 +222,14 @@ int runBatch(const BatchOptions& o)
     program.setSettingsPath(settings);
     if (!program.start())
         return exitInput;
+    // The output name is checked before anything is decoded.
+    const OutputTarget target = outputTarget(o.output, batchInputs(sheet));
+    if (!target.writable()) {
+        printError(
+            QStringLiteral("書き込めませんでした: %1（%2）")
+                .arg(QDir::toNativeSeparators(o.output), outputRefusalText(*target.refusal)));
+        return exitOutput;
+    }
     applyOptions(program, o);
     if (outputFormatFor(sheet) == OutputFormat::SheetFile && QFileInfo(sheet).isFile()) {
         if (!openSheet(program, sheet))
@@ -198,7 +255,8 @@ int runBatch(const BatchOptions& o)
                        .arg(QDir::toNativeSeparators(o.output)));
         return exitOutput;
     }
-    if (!QFileInfo(QFileInfo(o.output).absolutePath()).isDir() || !writeOutput(program, o)) {
+    if (!QFileInfo(QFileInfo(o.output).absolutePath()).isDir() ||
+        !writeOutput(program, o, target.path)) {
         printError(
             QStringLiteral("書き込めませんでした: %1").arg(QDir::toNativeSeparators(o.output)));
         return exitOutput;

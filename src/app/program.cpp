@@ -269,6 +269,14 @@ bool Program::start()
     const auto settings = readSettingsFile(
         m_settingsPath.isEmpty() ? QDir(folder).filePath(QString::fromLatin1(settingsFileName))
                                  : m_settingsPath);
+    if (!settings && !m_settingsPath.isEmpty()) {
+        // A file the user named is named back, with what is wrong with it.
+        m_dialogs->messageBox(
+            QStringLiteral("設定ファイル %1 を読めません（%2）。起動できません。")
+                .arg(QDir::toNativeSeparators(m_settingsPath), settingsFileProblem(m_settingsPath)),
+            MessageButtons::Ok);
+        return false;
+    }
     if (!settings) {
         // The second line tells the user where the file was looked for.
         m_dialogs->messageBox(

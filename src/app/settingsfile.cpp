@@ -5,6 +5,7 @@
 #include "toolkit/value.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
 
@@ -129,6 +130,24 @@ std::optional<LayoutSettings> readSettingsFile(const QString& path)
     if (!bytes)
         return std::nullopt;
     return parseSettings(*bytes);
+}
+
+QString settingsFileProblem(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.exists() && !file.isSymLink())
+        return QStringLiteral("ファイルがありません");
+    if (!file.exists())
+        return QStringLiteral("リンク先がありません");
+    if (file.isDir())
+        return QStringLiteral("フォルダーです");
+    if (!file.isFile())
+        return QStringLiteral("通常のファイルではありません");
+    if (file.size() > maxSettingsBytes)
+        return QStringLiteral("設定ファイルにしては大きすぎます");
+    if (!readRegularFile(path, maxSettingsBytes))
+        return QStringLiteral("読み出せません");
+    return QStringLiteral("設定ファイルの形式ではないか、壊れています");
 }
 
 bool writeSettingsFile(const QString& path, const LayoutSettings& settings)

@@ -36,6 +36,9 @@ std::optional<LayoutSettings> parseSettings(const QByteArray& bytes);
 QByteArray formatSettings(const LayoutSettings& settings);
 
 std::optional<LayoutSettings> readSettingsFile(const QString& path);
+// Why readSettingsFile refuses `path`, as a message puts it: not there, a folder, not a
+// regular file, too large, unreadable, or not a settings file.
+QString settingsFileProblem(const QString& path);
 // Writes through a temporary file, so a failed write leaves the old file whole. Settings
 // that would not read back as they are (a label no field can hold) are not written: false.
 bool writeSettingsFile(const QString& path, const LayoutSettings& settings);

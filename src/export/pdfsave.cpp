@@ -1,6 +1,7 @@
 #include "export/pdfsave.h"
 
 #include "app/program.h"
+#include "export/outputtarget.h"
 #include "export/pdfwriter.h"
 #include "export/savetarget.h"
 
@@ -15,7 +16,8 @@ void pdfsave(Program& program)
                       QStringLiteral("すでにPDF形式の同じ名前があります。上書きしますか。"));
     if (!path)
         return;
-    if (!writeSheetPdf(program.sheet(), *path)) {
+    const OutputTarget target = outputTarget(*path, sheetPicturePaths(program.sheet()));
+    if (!target.writable() || !writeSheetPdf(program.sheet(), target.path)) {
         program.dialogs().messageBox(
             QStringLiteral("%1 を保存できませんでした。").arg(QDir::toNativeSeparators(*path)),
             MessageButtons::Ok, QStringLiteral("メッセージ"));

@@ -222,7 +222,8 @@ bool paintSheetPages(const SheetModel& sheet, QPagedPaintDevice& device, QPainte
     return true;
 }
 
-bool writeSheetPdf(const SheetModel& sheet, const QString& path, const PdfPages& pages)
+bool writeSheetPdf(const SheetModel& sheet, const QString& path, const PdfPages& pages,
+                   const std::function<bool(int done, int pages)>& pageDone)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -236,7 +237,7 @@ bool writeSheetPdf(const SheetModel& sheet, const QString& path, const PdfPages&
         QPainter painter;
         if (!painter.begin(&writer))
             return false;
-        const bool painted = paintSheetPages(sheet, writer, painter);
+        const bool painted = paintSheetPages(sheet, writer, painter, pageDone);
         if (!painter.end() || !painted)
             return false;
     }

@@ -43,6 +43,8 @@ struct PdfPages
 
 // Writes the sheet's pages as a PDF file through a temporary file: a failed write leaves an
 // earlier file of the name whole.
-bool writeSheetPdf(const SheetModel& sheet, const QString& path, const PdfPages& pages = {});
+// `pageDone` is told after each page, as paintSheetPages tells it.
+bool writeSheetPdf(const SheetModel& sheet, const QString& path, const PdfPages& pages = {},
+                   const std::function<bool(int done, int pages)>& pageDone = {});
 
 } // namespace kumi

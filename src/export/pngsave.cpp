@@ -1,6 +1,7 @@
 #include "export/pngsave.h"
 
 #include "app/program.h"
+#include "export/outputtarget.h"
 #include "export/pngwriter.h"
 #include "export/savetarget.h"
 #include "sheet/sheetrenderer.h"
@@ -25,7 +26,8 @@ void pngsave(Program& program)
                       QStringLiteral("すでにPNG形式の同じ名前があります。上書きしますか。"));
     if (!path)
         return;
-    if (!writeSheetPng(SheetRenderer(program.sheet()), *path)) {
+    const OutputTarget target = outputTarget(*path, sheetPicturePaths(program.sheet()));
+    if (!target.writable() || !writeSheetPng(SheetRenderer(program.sheet()), target.path)) {
         program.dialogs().messageBox(
             QStringLiteral("保存フィルの指定が不正です。保存を中止します。"), MessageButtons::Ok,
             QStringLiteral("メッセージ"));

@@ -7,6 +7,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 
 namespace kumi {
@@ -82,7 +83,8 @@ private:
 
 } // namespace
 
-bool writeSheetPng(const SheetRenderer& renderer, const QString& path, double scale)
+bool writeSheetPng(const SheetRenderer& renderer, const QString& path, double scale,
+                   const std::function<void(int done, int rows)>& rowsDone)
 {
     const QSize size = renderer.pixelSize(scale);
     if (size.isEmpty())
@@ -98,6 +100,8 @@ bool writeSheetPng(const SheetRenderer& renderer, const QString& path, double sc
             renderer.renderBand(top, bandRows, scale).convertToFormat(QImage::Format_RGB888);
         if (band.isNull() || band.width() != size.width() || !png.rows(band))
             return false;
+        if (rowsDone)
+            rowsDone(std::min(top + bandRows, size.height()), size.height());
     }
     return png.end() && file.commit();
 }

@@ -4,10 +4,12 @@
 #include "app/form7.h"
 #include "app/program.h"
 #include "app/settingsfile.h"
+#include "export/outputtarget.h"
 #include "export/savetarget.h"
 #include "layout/layoutstep.h"
 #include "layout/slotpreparer.h"
 #include "picture/picture.h"
+#include "picture/picturerefusal.h"
 #include "sheet/form2.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
@@ -65,14 +67,22 @@ bool readPictures(Program& program, const KeptSheet& kept, double deviceRatio,
                                Qt::ApplicationModal)
             : nullptr);
     const TwipsScale scale = screenScale();
+    // Empty frames of one size share one bitmap: a sheet of thousands of missing pictures
+    // costs a frame per size, not a bitmap per slot.
+    std::map<std::pair<int, int>, QImage> frames;
     int done = 0;
     for (const KeptSlot& slot : kept.pictures) {
         const QSize pixels = slotPixels(slot.place.width(), slot.place.height(), scale);
         if (std::optional<QImage> picture = loadSlotBitmap(slot.path, pixels, deviceRatio)) {
             bitmaps[slot.number] = *picture;
         } else {
-            unreadable.append(QDir::toNativeSeparators(slot.path));
-            bitmaps[slot.number] = emptyFrame(pixels);
+            unreadable.append(withRefusal(QDir::toNativeSeparators(slot.path), slot.path,
+                                          devicePixels(pixels, deviceRatio)));
+            QImage& frame = frames[{pixels.width(), pixels.height()}];
+            // A frame beyond the picture budget stays empty, as no picture could fill it.
+            if (frame.isNull() && fitsPictureBudget(pixels))
+                frame = emptyFrame(pixels);
+            bitmaps[slot.number] = frame;
         }
         if (progress) {
             progress->setLabelText(text(++done));
@@ -144,7 +154,9 @@ void docsave(Program& program)
                       QStringLiteral("すでに同じ名前の組写真ファイルがあります。上書きしますか。"));
     if (!path)
         return;
-    if (!writeSheetFile(*path, program.sheet(), layoutInForce(program))) {
+    const OutputTarget target = outputTarget(*path, sheetPicturePaths(program.sheet()));
+    if (!target.writable() ||
+        !writeSheetFile(target.path, program.sheet(), layoutInForce(program))) {
         message(program, QStringLiteral("組写真ファイル %1 を保存できませんでした。")
                              .arg(QDir::toNativeSeparators(*path)));
         return;
@@ -176,6 +188,17 @@ bool openSheet(Program& program, const QString& path)
                           .arg(shown)
                 : error == SheetFileError::Unreadable
                     ? QStringLiteral("%1 を読めませんでした。").arg(shown)
+                : error == SheetFileError::TooLarge
+                    ? QStringLiteral("%1 の組写真は大きすぎます（開けるのは幅 %2、高さ %3、"
+                                     "合わせて %4 ピクセルまでです）。開けませんでした。")
+                          .arg(shown)
+                          .arg(qint64(maxSheetWidthPixels))
+                          .arg(qint64(maxSheetHeightPixels))
+                          .arg(qint64(maxSheetPixels))
+                : error == SheetFileError::TextTooLong
+                    ? QStringLiteral("%1 には %2 文字を超える見出しがあります。開けませんでした。")
+                          .arg(shown)
+                          .arg(maxCaptionChars)
                     : QStringLiteral("%1 は組写真ファイルではないか、壊れています。"
                                      "開けませんでした。")
                           .arg(shown));

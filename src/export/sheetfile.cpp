@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -252,6 +253,26 @@ std::optional<KeptSheet> readKept(const QJsonObject& root, const QDir& folder)
     return kept;
 }
 
+// A twip is a fifteenth of a pixel at 96 dots per inch.
+constexpr double twipsPerPixel = 15;
+
+bool withinSheetLimits(QSizeF twips)
+{
+    const double width = std::ceil(twips.width() / twipsPerPixel);
+    const double height = std::ceil(twips.height() / twipsPerPixel);
+    return width <= maxSheetWidthPixels && height <= maxSheetHeightPixels &&
+           width * height <= maxSheetPixels;
+}
+
+bool textsWithinLimit(const KeptSheet& kept)
+{
+    if (kept.title.text.size() > maxCaptionChars)
+        return false;
+    return std::all_of(kept.pictures.begin(), kept.pictures.end(), [](const KeptSlot& slot) {
+        return !slot.caption || slot.caption->text.size() <= maxCaptionChars;
+    });
+}
+
 } // namespace
 
 QByteArray sheetFileText(const SheetModel& sheet, const SheetLayout& layout,
@@ -357,7 +378,22 @@ std::optional<KeptSheet> readSheetFile(const QString& path, SheetFileError* erro
             *error = SheetFileError::Unreadable;
         return std::nullopt;
     }
-    return parseSheetFile(text, QFileInfo(path).absolutePath(), error);
+    // Relative picture paths were kept from the folder the file lies in, which for a name
+    // that is a link is the folder of the file it points to.
+    const QFileInfo info(path);
+    const QString folder = info.canonicalPath();
+    std::optional<KeptSheet> kept =
+        parseSheetFile(text, folder.isEmpty() ? info.absolutePath() : folder, error);
+    const auto fail = [error](SheetFileError why) -> std::optional<KeptSheet> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    if (kept && !withinSheetLimits(kept->size))
+        return fail(SheetFileError::TooLarge);
+    if (kept && !textsWithinLimit(*kept))
+        return fail(SheetFileError::TextTooLong);
+    return kept;
 }
 
 void restoreSheet(SheetModel& sheet, const KeptSheet& kept,
@@ -384,8 +420,8 @@ void restoreSheet(SheetModel& sheet, const KeptSheet& kept,
     sheet.setSlotTemplateFramed(kept.slotTemplateFramed);
     sheet.setCaptionTemplate(kept.captionTemplate);
     sheet.setTitle(kept.title);
-    for (const SheetItem& item : kept.stacking)
-        sheet.raise(item);
+    // The whole order at once: raising item by item takes time of the square of the count.
+    sheet.restack(kept.stacking);
 }
 
 QStringList missingPictures(const KeptSheet& kept)

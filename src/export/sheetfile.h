@@ -67,7 +67,19 @@ enum class SheetFileError {
     Unreadable,   // could not be opened or read, or too large to be a sheet file
     NotSheetFile, // not JSON, or JSON that is not a sheet file, or a damaged one
     NewerVersion, // made by a later version of the program
+    TooLarge,     // a sheet larger than the limits below
+    TextTooLong,  // a caption or the title longer than maxCaptionChars
 };
+
+// The largest sheet a sheet file opens, in pixels at 96 dots per inch (15 twips a pixel):
+// as wide as a JPEG can be, four million rows tall, and no more than 2^31 pixels, which
+// the writers make in about a minute.
+constexpr double maxSheetWidthPixels = 65535;
+constexpr double maxSheetHeightPixels = 4'000'000;
+constexpr double maxSheetPixels = 2147483648.0;
+// The longest caption or title a sheet file opens, in characters (UTF-16 units): the most
+// the window's edit boxes take.
+constexpr qsizetype maxCaptionChars = 32767;
 
 constexpr int sheetFileVersion = 1;
 // A sheet file larger than this is not read.
@@ -86,6 +98,9 @@ std::optional<KeptSheet> parseSheetFile(const QByteArray& text, const QString& s
 // Writes a sheet file through a temporary file: a failed write leaves an earlier file
 // whole. False when it could not be written.
 bool writeSheetFile(const QString& path, const SheetModel& sheet, const SheetLayout& layout);
+// Reads a sheet file of at most sheetFileMaxBytes, as parseSheetFile does, and refuses a
+// sheet beyond the limits above: what it holds is then no more than the program draws in
+// reasonable time.
 std::optional<KeptSheet> readSheetFile(const QString& path, SheetFileError* error = nullptr);
 
 // Lays a kept sheet onto the model, in place of what it held: the same numbers, places,

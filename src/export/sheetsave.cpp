@@ -4,6 +4,7 @@
 #include "browse/folderdialog.h"
 #include "export/capture.h"
 #include "export/form8.h"
+#include "export/outputtarget.h"
 #include "export/savenames.h"
 #include "sheet/form2.h"
 #include "sheet/sheetrenderer.h"
@@ -123,9 +124,14 @@ std::optional<QString> SheetSave::captureIntoBmp(const std::function<bool()>& re
     }
     if (readyToWrite && !readyToWrite())
         return std::nullopt;
+    const OutputTarget target = outputTarget(path, sheetPicturePaths(m_program.sheet()));
+    if (!target.writable()) {
+        showFailure();
+        return std::nullopt;
+    }
     m_program.unload(8);
     // The whole sheet from the model: the window is neither moved nor minimized for it.
-    if (!capturesheet(m_program.sheet(), path)) {
+    if (!capturesheet(m_program.sheet(), target.path)) {
         showFailure();
         return std::nullopt;
     }
@@ -178,7 +184,8 @@ void SheetSave::savejpg()
     // Everything the conversion needs is checked before the temporary BMP file is written:
     // a percentage of one byte, a converter that loads, a sheet a JPEG can hold.
     const std::optional<unsigned char> quality = qualityByte(state.jpgrate);
-    const auto readyToConvert = [this, &quality, &state] {
+    QString jpegPath;
+    const auto readyToConvert = [this, &quality, &state, &jpegPath] {
         if (!quality || !m_converter.load()) {
             showFailure();
             return false;
@@ -189,9 +196,16 @@ void SheetSave::savejpg()
                                            messageTitle);
             return false;
         }
+        const QString bmpPath = savePath(state.savefolder, state.fname);
+        const OutputTarget jpeg =
+            outputTarget(jpegPathFor(bmpPath), sheetPicturePaths(m_program.sheet()));
+        if (!jpeg.writable()) {
+            showFailure();
+            return false;
+        }
+        jpegPath = jpeg.path;
         // The BMP is the save's scratch file, deleted at its end: a link at its name, which
         // the user agreed to replace, goes, so that what it points to is never written.
-        const QString bmpPath = savePath(state.savefolder, state.fname);
         if (QFileInfo(bmpPath).isSymLink() && !QFile::remove(bmpPath)) {
             showFailure();
             return false;
@@ -201,7 +215,6 @@ void SheetSave::savejpg()
     const std::optional<QString> bmpPath = captureIntoBmp(readyToConvert);
     if (!bmpPath)
         return;
-    const QString jpegPath = jpegPathFor(*bmpPath);
     const std::optional<short> result = m_converter.savetoJpeg(*bmpPath, jpegPath, *quality);
     if (!result) {
         showFailure();

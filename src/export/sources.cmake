@@ -6,6 +6,7 @@ list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sheetfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pngwriter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdfwriter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/outputtarget.cpp
 )
 list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/install.cpp

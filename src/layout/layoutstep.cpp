@@ -8,6 +8,7 @@
 #include "layout/previewfit.h"
 #include "layout/slotpreparer.h"
 #include "picture/picture.h"
+#include "picture/picturerefusal.h"
 #include "sheet/form2.h"
 #include "sheet/sheetmodel.h"
 #include "toolkit/dialogs.h"
@@ -293,7 +294,7 @@ void runLayoutStep(Program& program, const QString& folder, const QStringList& f
         state.fname = fnameFromFolder(folder);
         run.advance(i + 1);
         if (!prepared.header) {
-            skipped << fileName;
+            skipped << withRefusal(fileName, path, {});
             continue;
         }
         const double ratio =
@@ -318,7 +319,9 @@ void runLayoutStep(Program& program, const QString& folder, const QStringList& f
         if (run.stopped())
             break;
         if (!prepared.bitmap) {
-            skipped << fileName;
+            skipped << withRefusal(
+                fileName, path,
+                devicePixels(pixelSize(width, setSize->height), sizing.devicePixelRatio));
             continue;
         }
         if (state.maxid == std::numeric_limits<std::int16_t>::max()) {

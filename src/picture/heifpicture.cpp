@@ -1,8 +1,11 @@
 #include "picture/heifpicture.h"
 
+#include "picture/heifboxes.h"
+
 #include <libheif/heif.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,6 +15,11 @@ namespace {
 
 // No side of a photo a user lays comes near this; libheif refuses larger ones itself.
 constexpr int maxSide = 65536;
+// A phone's photo has a few dozen items (a grid of tiles, a thumbnail, Exif data), one of 48
+// megapixels a few hundred with its gain map; libheif's parsing of a file grows faster than
+// its items, and takes about a second at these counts in the sanitizer build.
+constexpr std::uint64_t maxItems = 1024;
+constexpr std::uint64_t maxReferences = 4096;
 
 struct HeifDeleter
 {
@@ -32,6 +40,9 @@ struct OpenedHeif
 std::optional<OpenedHeif> openHeif(const QByteArray& bytes)
 {
     if (!looksLikeHeif(bytes))
+        return std::nullopt;
+    const std::optional<HeifDeclared> declared = heifDeclared(bytes);
+    if (declared && (declared->items > maxItems || declared->references > maxReferences))
         return std::nullopt;
     OpenedHeif opened;
     opened.context.reset(heif_context_alloc());
@@ -79,26 +90,45 @@ HeifPtr<heif_image_handle> coveringThumbnail(const heif_image_handle* primary, Q
     return best;
 }
 
-std::optional<QImage> decodeHandle(const heif_image_handle* handle)
+// The decoded picture's pixels, in place: the picture goes when the last QImage sharing them
+// goes.
+QImage wrapDecoded(HeifPtr<heif_image> image, bool alpha)
 {
-    heif_image* decoded = nullptr;
-    if (heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
-                          nullptr)
-            .code != heif_error_Ok)
-        return std::nullopt;
-    HeifPtr<heif_image> image(decoded);
+    const heif_image* decoded = image.get();
     const int width = heif_image_get_width(decoded, heif_channel_interleaved);
     const int height = heif_image_get_height(decoded, heif_channel_interleaved);
     int stride = 0;
     const uint8_t* plane =
         heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
-    if (!plane || width <= 0 || height <= 0 || stride < width * 4)
+    if (!plane || width <= 0 || height <= 0 || stride < width * (alpha ? 4 : 3))
+        return {};
+    const auto release = [](void* held) { heif_image_release(static_cast<heif_image*>(held)); };
+    return QImage(plane, width, height, stride,
+                  alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888, release,
+                  image.release());
+}
+
+// Decodes a picture at its own size, three bytes a pixel unless it has alpha, and brings it to
+// `target` when given, without a copy of libheif's picture on the way.
+std::optional<QImage> decodeHandle(const heif_image_handle* handle, QSize target)
+{
+    const bool alpha = heif_image_handle_has_alpha_channel(handle);
+    heif_image* decoded = nullptr;
+    if (heif_decode_image(handle, &decoded, heif_colorspace_RGB,
+                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+                          nullptr)
+            .code != heif_error_Ok)
         return std::nullopt;
-    // Copied out, since the plane goes with the decoded picture.
-    QImage result = QImage(plane, width, height, stride, QImage::Format_RGBA8888).copy();
-    if (result.isNull())
+    QImage image = wrapDecoded(HeifPtr<heif_image>(decoded), alpha);
+    if (image.isNull())
         return std::nullopt;
-    return result.convertToFormat(QImage::Format_ARGB32);
+    if (target.isValid() && !target.isEmpty() && image.size() != target)
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Converted into pixels of its own, so that libheif's go.
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return std::nullopt;
+    return image;
 }
 
 } // namespace
@@ -135,12 +165,8 @@ std::optional<QImage> decodeHeif(const QByteArray& bytes, QSize target, qint64 m
     if (scaled && qint64(target.width()) * target.height() > maxPixels)
         return std::nullopt;
     const HeifPtr<heif_image_handle> thumbnail = coveringThumbnail(opened->primary.get(), target);
-    auto image = decodeHandle(thumbnail ? thumbnail.get() : opened->primary.get());
-    if (!image)
-        return std::nullopt;
-    if (scaled && image->size() != target)
-        *image = image->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
+    return decodeHandle(thumbnail ? thumbnail.get() : opened->primary.get(),
+                        scaled ? target : QSize());
 }
 
 } // namespace kumi

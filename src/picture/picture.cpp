@@ -170,6 +170,44 @@ QSize intermediateSize(QSize own, QSize target, bool jpeg)
             int((qint64(own.height()) * scale + 7) / 8)};
 }
 
+// What decoding a picture of `own` pixels costs at its own size, in bytes: the picture in
+// the format the reader makes (eight bytes a pixel for 16 bits a channel), and for WebP the
+// decoder's own picture of the same size beside it. nullopt when the format is not known
+// before decoding.
+std::optional<qint64> ownDecodeBytes(QImageReader& reader, QSize own)
+{
+    const QImage::Format format = reader.imageFormat();
+    if (format == QImage::Format_Invalid || !own.isValid())
+        return std::nullopt;
+    const qint64 bits = QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 copies = reader.format() == "webp" ? 2 : 1;
+    return copies * ((qint64(own.width()) * bits + 31) / 32 * 4) * own.height();
+}
+
+// Reads the picture. Some of Qt's readers leave the pixels a file does not give as the memory
+// held before (a BMP whose rows are cut short): a reader that decodes at the own size reads
+// into a picture filled first, so that the same file gives the same pixels every time.
+QImage readFilled(QImageReader& reader, QSize own, bool jpeg)
+{
+    QImage image;
+    const QImage::Format format = reader.imageFormat();
+    if (!jpeg && own.isValid() && !own.isEmpty() && format != QImage::Format_Invalid &&
+        !reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        image = QImage(own, format);
+        image.fill(0);
+    }
+    if (!reader.read(&image))
+        return {};
+    // An index beyond the colour table (a damaged BMP) would be looked up past its end when
+    // the picture is scaled or converted: every index gets a colour, black.
+    if (image.format() == QImage::Format_Indexed8 && image.colorCount() < 256) {
+        QList<QRgb> table = image.colorTable();
+        table.resize(256, qRgb(0, 0, 0));
+        image.setColorTable(table);
+    }
+    return image;
+}
+
 std::optional<QImage> decodeRaster(const QByteArray& bytes, QSize target)
 {
     if (bytes.isEmpty() || !bmpDataComplete(bytes))
@@ -189,18 +227,23 @@ std::optional<QImage> decodeRaster(const QByteArray& bytes, QSize target)
     if (own.isValid() && (qint64(own.width()) * own.height() > maxOwnPixels ||
                           !fitsPictureBudget(intermediateSize(own, target, jpeg))))
         return std::nullopt;
+    // The readers other than libjpeg decode at the own size, whatever the target.
+    if (const auto cost = jpeg ? std::nullopt : ownDecodeBytes(reader, own);
+        cost && *cost > maxPictureBytes)
+        return std::nullopt;
     if (isRunLengthBmp(bytes)) {
         auto image = decodeRunLengthBmp(bytes);
         if (image && isTarget(target) && image->size() != target)
             image = image->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return image;
     }
-    if (isTarget(target)) {
+    // Readers that cannot decode at a smaller size read the whole picture, scaled below.
+    if (isTarget(target) && (jpeg || reader.supportsOption(QImageIOHandler::ScaledSize))) {
         // The scaled size applies before the orientation is turned upright.
         const bool turned = hasRightAngle(reader.transformation());
         reader.setScaledSize(turned ? target.transposed() : target);
     }
-    QImage image = reader.read();
+    QImage image = readFilled(reader, own, jpeg);
     if (image.isNull())
         return std::nullopt;
     if (isTarget(target) && image.size() != target)

@@ -11,8 +11,11 @@ namespace kumi {
 // What decoding one picture may cost, whatever its file claims. The decoded picture, at its
 // target size or, without one, at its own size, holds at most maxPictureBytes at four bytes
 // a pixel; so does any picture a reader decodes on the way to it. A JPEG decoder's own
-// working memory and its passes over the picture are bounded apart (jpegLimits).
-inline constexpr qint64 maxPictureFileBytes = 512LL * 1024 * 1024;
+// working memory and its passes over the picture are bounded apart (jpegLimits). A file
+// larger than any of the formats needs for that many pixels (an uncompressed BMP, TIFF or PNG
+// of them takes about maxPictureBytes, a JPEG of the most pixels its decoder takes less than
+// twice that) is refused from its size.
+inline constexpr qint64 maxPictureFileBytes = 256LL * 1024 * 1024;
 inline constexpr qint64 maxPictureBytes = 128LL * 1024 * 1024;
 
 // True when a picture of `pixels` fits in maxPictureBytes: a decode target beyond it is

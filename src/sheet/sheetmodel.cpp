@@ -273,6 +273,25 @@ void SheetModel::raise(SheetItem item)
     emit raised(item);
 }
 
+bool SheetModel::restack(const std::vector<SheetItem>& order)
+{
+    const auto byKey = [](const SheetItem& a, const SheetItem& b) {
+        return std::pair(int(a.part), a.number) < std::pair(int(b.part), b.number);
+    };
+    std::vector<SheetItem> given = order;
+    std::vector<SheetItem> present = m_stacking;
+    std::sort(given.begin(), given.end(), byKey);
+    std::sort(present.begin(), present.end(), byKey);
+    if (given != present)
+        return false;
+    const auto firstMoved =
+        std::mismatch(order.begin(), order.end(), m_stacking.begin(), m_stacking.end()).first;
+    m_stacking = order;
+    for (auto item = firstMoved; item != order.end(); ++item)
+        emit raised(*item);
+    return true;
+}
+
 bool SheetModel::setSelection(int n)
 {
     if (n != 0 && !slot(n))

@@ -157,6 +157,10 @@ public:
     // puts an item on top.
     const std::vector<SheetItem>& stacking() const { return m_stacking; }
     void raise(SheetItem item);
+    // Puts the items in `order`, bottom first, in one pass: as raising each item from the
+    // first that lies elsewhere on, in order, would (`raised` is told for those). False, and
+    // nothing changes, unless `order` holds every item on the sheet once.
+    bool restack(const std::vector<SheetItem>& order);
 
     // The selected picture number, or 0 when nothing is selected.
     int selection() const { return m_selection; }

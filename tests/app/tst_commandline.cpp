@@ -3,6 +3,7 @@
 #include "app/settingsfile.h"
 #include "export/sheetdocument.h"
 #include "export/sheetfile.h"
+#include "hostilefiles.h"
 #include "layout/layoutstep.h"
 #include "sheet/form2.h"
 #include "sheet/sheetmodel.h"
@@ -19,6 +20,10 @@
 #include <QProcess>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 using namespace kumi;
 
 namespace {
@@ -26,10 +31,14 @@ namespace {
 using Run = test::ProcessRun;
 
 // Runs the program itself in `folder` (which holds the default settings file).
+// `wrapper`, when given, is run in its place: a program and its arguments.
 Run runProgramIn(const QString& folder, const QStringList& arguments,
-                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                 const QStringList& wrapper = {})
 {
-    return test::runProcess(QStringLiteral(KUMI_PROGRAM), folder, arguments, environment);
+    if (wrapper.isEmpty())
+        return test::runProcess(QStringLiteral(KUMI_PROGRAM), folder, arguments, environment);
+    return test::runProcess(wrapper.first(), folder, wrapper.mid(1), environment);
 }
 
 // A folder with four pictures, a file that is no picture, and the settings file.
@@ -274,6 +283,50 @@ private slots:
         QVERIFY(!QFileInfo::exists(f.out("x.png")));
     }
 
+    // A settings file named on the command line that cannot be read is named back with why.
+    void badSettingsFileIsNamed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "missing"
+                                 << "ファイルがありません";
+        QTest::newRow("dangling link") << "dangling"
+                                       << "リンク先がありません";
+        QTest::newRow("folder") << "folder"
+                                << "フォルダーです";
+        QTest::newRow("pipe") << "pipe"
+                              << "通常のファイルではありません";
+        QTest::newRow("too large") << "large"
+                                   << "設定ファイルにしては大きすぎます";
+        QTest::newRow("damaged") << "damaged"
+                                 << "設定ファイルの形式ではないか、壊れています";
+    }
+    void badSettingsFileIsNamed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        BatchFolder f;
+        const QString given = f.out(QStringLiteral("given.ini"));
+        if (kind == QLatin1String("dangling"))
+            QVERIFY(QFile::link(f.out(QStringLiteral("nowhere.ini")), given));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir(f.home.path()).mkdir(QStringLiteral("given.ini")));
+        else if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(given).constData(), 0600), 0);
+        else if (kind == QLatin1String("large"))
+            QVERIFY(test::writeFileBytes(given, QByteArray(100 * 1024, ' ')));
+        else if (kind == QLatin1String("damaged"))
+            QVERIFY(test::writeFileBytes(given, "\"top\", 12"));
+        const Run run =
+            f.run({"--sheet", f.pictures.path(), "--output", f.out("x.png"), "--settings", given});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("設定ファイル %1 を読めません（%2）。")
+                                      .arg(QDir::toNativeSeparators(given), reason)),
+                 qPrintable(run.err));
+        QVERIFY(!run.err.contains(QStringLiteral("bsize01.INI")));
+        QVERIFY(!QFileInfo::exists(f.out("x.png")));
+    }
+
     void failuresLeaveNoOutput()
     {
         BatchFolder f;
@@ -309,6 +362,163 @@ private slots:
         // Nothing else was left behind.
         QCOMPARE(QDir(f.home.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
                  QStringList({"bsize01.INI", "damaged.kumi", "earlier.png", "taken.png"}));
+    }
+
+    // The output name is written only where the user meant: a link to a regular file
+    // writes that file and stays; a link to anything else, a dangling link, and a name that
+    // is one of the inputs are refused before any picture is decoded.
+    void outputRules_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("inTheWay");
+        for (const char* extension : {".png", ".bmp", ".jpg", ".pdf", ".kumi"})
+            for (const char* inTheWay : {"link elsewhere", "link to a pipe", "link to a device",
+                                         "dangling link", "link to a photo"})
+                QTest::addRow("%s, %s", extension, inTheWay)
+                    << QString::fromLatin1(extension) << QString::fromLatin1(inTheWay);
+        QTest::newRow("a photo itself, .jpg") << ".jpg"
+                                              << "photo";
+        QTest::newRow("a photo itself, .bmp") << ".bmp"
+                                              << "photo";
+        QTest::newRow("the sheet file read") << ".kumi"
+                                             << "sheet file";
+    }
+
+    void outputRules()
+    {
+        QFETCH(QString, extension);
+        QFETCH(QString, inTheWay);
+        BatchFolder f;
+        QTemporaryDir elsewhere;
+        QString output = f.out(QStringLiteral("sheet") + extension);
+        QString sheet = f.pictures.path();
+        const QString photo =
+            f.pictures.filePath(extension == QLatin1String(".bmp") ? "c.bmp" : "b.jpg");
+        const QString linked = elsewhere.filePath(QStringLiteral("linked") + extension);
+        const QString special = elsewhere.filePath(QStringLiteral("special"));
+        const QString nowhere = elsewhere.filePath(QStringLiteral("nowhere") + extension);
+        if (inTheWay == QLatin1String("link elsewhere")) {
+            QVERIFY(test::writeFileBytes(linked, "the earlier file"));
+            QVERIFY(QFile::link(linked, output));
+        } else if (inTheWay == QLatin1String("link to a pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(special).constData(), 0600), 0);
+            QVERIFY(QFile::link(special, output));
+        } else if (inTheWay == QLatin1String("link to a device")) {
+            // A node of the null device of its own, so that a fault replaces nothing else.
+            if (::mknod(QFile::encodeName(special).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+                QSKIP("making a device node needs the right to");
+            QVERIFY(QFile::link(special, output));
+        } else if (inTheWay == QLatin1String("dangling link")) {
+            QVERIFY(QFile::link(nowhere, output));
+        } else if (inTheWay == QLatin1String("link to a photo")) {
+            QVERIFY(QFile::link(photo, output));
+        } else if (inTheWay == QLatin1String("photo")) {
+            output = photo;
+        } else {
+            QCOMPARE(f.run({"--sheet", f.pictures.path(), "--output", output}).status, 0);
+            sheet = output;
+        }
+        const QByteArray photoBytes = test::fileBytes(photo);
+        const QByteArray sheetBytes = test::fileBytes(sheet);
+        const QStringList homeBefore = test::folderEntries(f.home.path());
+        const QStringList elsewhereBefore = test::folderEntries(elsewhere.path());
+
+        const Run run = f.run({"--sheet", sheet, "--output", output});
+
+        QCOMPARE(test::folderEntries(f.home.path()), homeBefore);
+        QCOMPARE(test::folderEntries(elsewhere.path()), elsewhereBefore);
+        QCOMPARE(test::fileBytes(photo), photoBytes);
+        if (inTheWay == QLatin1String("link elsewhere")) {
+            QCOMPARE(run.status, 0);
+            QVERIFY(QFileInfo(output).isSymLink());
+            QCOMPARE(QFileInfo(output).symLinkTarget(), linked);
+            if (extension == QLatin1String(".kumi"))
+                QVERIFY(readSheetFile(linked));
+            else if (extension == QLatin1String(".pdf"))
+                QVERIFY(test::fileBytes(linked).startsWith("%PDF"));
+            else
+                QCOMPARE(QImage(linked).convertToFormat(QImage::Format_RGB32).size(),
+                         windowsSheet(f.pictures.path(), {}).size());
+            return;
+        }
+        QCOMPARE(run.status, 3);
+        QVERIFY2(run.err.contains(QFileInfo(output).fileName()), qPrintable(run.err));
+        // Refused before the pictures were decoded: the broken one was never met.
+        QVERIFY2(!run.err.contains(QStringLiteral("broken.jpg")), qPrintable(run.err));
+        QCOMPARE(test::fileBytes(sheet), sheetBytes);
+        struct stat node
+        {
+        };
+        if (inTheWay == QLatin1String("link to a pipe"))
+            QVERIFY(::lstat(QFile::encodeName(special).constData(), &node) == 0 &&
+                    S_ISFIFO(node.st_mode));
+        if (inTheWay == QLatin1String("link to a device"))
+            QVERIFY(::lstat(QFile::encodeName(special).constData(), &node) == 0 &&
+                    S_ISCHR(node.st_mode));
+        if (inTheWay == QLatin1String("dangling link"))
+            QVERIFY(!QFileInfo::exists(nowhere));
+    }
+
+    // On a terminal the writing of the sheet shows how far it is; off one, nothing of it.
+    void writingShowsProgressOnATerminal_data()
+    {
+        QTest::addColumn<QString>("extension");
+        for (const char* extension : {".png", ".bmp", ".jpg", ".pdf"})
+            QTest::newRow(extension) << QString::fromLatin1(extension);
+    }
+    void writingShowsProgressOnATerminal()
+    {
+        QFETCH(QString, extension);
+        BatchFolder f;
+        const QString output = f.out(QStringLiteral("sheet") + extension);
+        QStringList command{QStringLiteral(KUMI_PROGRAM), "--sheet", f.pictures.path(), "--output",
+                            output};
+        for (QString& word : command)
+            word = QLatin1Char('\'') + word + QLatin1Char('\'');
+        // script(1) gives the program a terminal of its own and copies what it shows.
+        const Run run = runProgramIn(f.home.path(), {}, QProcessEnvironment::systemEnvironment(),
+                                     {QStringLiteral("script"), QStringLiteral("-qec"),
+                                      command.join(QLatin1Char(' ')), QStringLiteral("/dev/null")});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("書き出し中 100 %")), qPrintable(run.out));
+        QVERIFY(QFileInfo(output).size() > 0);
+        const Run plain = f.run({"--sheet", f.pictures.path(), "--output", output});
+        QCOMPARE(plain.status, 0);
+        QVERIFY2(!plain.err.contains(QStringLiteral("書き出し中")), qPrintable(plain.err));
+    }
+
+    // Hostile files beside a good photo: the photo is laid, each file that is refused is
+    // named with its reason, and the sheet is written.
+    void hostileFilesBesideAPhoto()
+    {
+        BatchFolder f;
+        QTemporaryDir folder;
+        test::writePicture(folder.path(), QStringLiteral("a.jpg"), {400, 300});
+        const auto put = [&folder](const char* name, const QByteArray& bytes) {
+            return test::writeFileBytes(folder.filePath(QString::fromLatin1(name)), bytes);
+        };
+        QVERIFY(put("rows.bmp", test::bmpWithShortRows()));
+        QVERIFY(put("items.heic", test::heifWithItems(10800, 4)));
+        QVERIFY(put("deep.png", test::blackPng16(4200)));
+        // Larger than any picture the budget takes, and without disk space.
+        QVERIFY(put("sparse.jpg", "\xFF\xD8\xFF\xE0"));
+        QCOMPARE(::truncate(QFile::encodeName(folder.filePath("sparse.jpg")).constData(),
+                            qint64(300) << 20),
+                 0);
+        const QString kept = f.out(QStringLiteral("sheet.kumi"));
+
+        const Run run = f.run({"--sheet", folder.path(), "--output", kept});
+
+        QCOMPARE(run.status, 0);
+        const auto sheet = readSheetFile(kept);
+        QVERIFY(sheet);
+        QStringList laid;
+        for (const KeptSlot& slot : sheet->pictures)
+            laid << QFileInfo(slot.path).fileName();
+        QCOMPARE(laid, (QStringList{"a.jpg", "rows.bmp"}));
+        for (const char* named : {"items.heic（壊れているか、読めない作りです）",
+                                  "sparse.jpg（画像のファイルとしては大きすぎます）", "deep.png（"})
+            QVERIFY2(run.err.contains(QString::fromUtf8(named)), qPrintable(run.err));
     }
 
     void needsNoDisplay()

@@ -213,6 +213,38 @@ private slots:
         QTest::newRow("colour out of range") << QByteArray("background -1") << damaged;
         QTest::newRow("stacking an erased slot") << QByteArray("stack erased") << damaged;
         QTest::newRow("settings cut short") << QByteArray("settings short") << damaged;
+        // Within the places a sheet file takes, but more than the writers can make.
+        const int tooLarge = int(SheetFileError::TooLarge);
+        QTest::newRow("a million twips square") << QByteArray("size 1e6 1e6") << tooLarge;
+        QTest::newRow("65536 pixels wide") << QByteArray("size 983040 15") << tooLarge;
+        QTest::newRow("4000001 pixels tall") << QByteArray("size 15 60000015") << tooLarge;
+        QTest::newRow("2^31 + 32767 pixels") << QByteArray("size 983025 491535") << tooLarge;
+        QTest::newRow("a title of 32768 characters")
+            << QByteArray("title long") << int(SheetFileError::TextTooLong);
+        QTest::newRow("a caption of 32768 characters")
+            << QByteArray("caption long") << int(SheetFileError::TextTooLong);
+    }
+
+    // The largest sheet and the longest texts a sheet file takes open.
+    void limitsThemselvesOpen()
+    {
+        QTemporaryDir dir, elsewhere;
+        SheetModel sheet;
+        compose(sheet, dir.path(), elsewhere.path());
+        QJsonObject root =
+            QJsonDocument::fromJson(sheetFileText(sheet, someLayout(), dir.path())).object();
+        QJsonObject sheetPart = root.value(QStringLiteral("sheet")).toObject();
+        sheetPart.insert(QStringLiteral("width"), 65535.0 * 15);
+        sheetPart.insert(QStringLiteral("height"), 32768.0 * 15);
+        root.insert(QStringLiteral("sheet"), sheetPart);
+        QJsonObject title = root.value(QStringLiteral("title")).toObject();
+        title.insert(QStringLiteral("text"), QString(32767, u'字'));
+        root.insert(QStringLiteral("title"), title);
+        const QString file = dir.filePath(QStringLiteral("largest.kumi"));
+        QVERIFY(test::writeFileBytes(file, QJsonDocument(root).toJson()));
+        const auto kept = readSheetFile(file);
+        QVERIFY(kept);
+        QCOMPARE(kept->title.text.size(), 32767);
     }
 
     void refusedFiles()
@@ -262,13 +294,31 @@ private slots:
                                         {QStringLiteral("number"), 2}});
             root.insert(QStringLiteral("stacking"), stacking);
             text = with();
+        } else if (change.startsWith("size ")) {
+            const QList<QByteArray> sides = change.split(' ');
+            sheetPart.insert(QStringLiteral("width"), sides[1].toDouble());
+            sheetPart.insert(QStringLiteral("height"), sides[2].toDouble());
+            text = with();
+        } else if (change == "title long") {
+            QJsonObject title = root.value(QStringLiteral("title")).toObject();
+            title.insert(QStringLiteral("text"), QString(32768, u'x'));
+            root.insert(QStringLiteral("title"), title);
+            text = with();
+        } else if (change == "caption long") {
+            QJsonObject caption = first.value(QStringLiteral("caption")).toObject();
+            QVERIFY(!caption.isEmpty());
+            caption.insert(QStringLiteral("text"), QString(32768, u'x'));
+            first.insert(QStringLiteral("caption"), caption);
+            text = with();
         } else if (change == "settings short") {
             layout.insert(QStringLiteral("settings"), QJsonArray{1, 2, 3});
             text = with();
         }
         QVERIFY(parseSheetFile(good, dir.path()));
+        const QString file = dir.filePath(QStringLiteral("refused.kumi"));
+        QVERIFY(test::writeFileBytes(file, text));
         SheetFileError why = SheetFileError::None;
-        QVERIFY(!parseSheetFile(text, dir.path(), &why));
+        QVERIFY(!readSheetFile(file, &why));
         QCOMPARE(int(why), error);
     }
 

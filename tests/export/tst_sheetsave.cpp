@@ -568,14 +568,23 @@ void TestSheetSave::failedConversionsLeaveTheBmp()
 {
     QFETCH(QString, message);
     SavingProgram p;
-    // The converter cannot replace a folder.
-    QVERIFY(QDir(p.folder.path()).mkdir(QStringLiteral("gazou5.jpg")));
+    // The JPEG name is a link to a file on a volume with no room left: the converter cannot
+    // write beside it. (A folder at the name is refused before anything is written.)
+    const auto full = test::MountedVolume::smallTmpfs(64 * 1024);
+    if (!full->mounted())
+        QSKIP(qPrintable(full->skipReason()));
+    const QString earlier = full->filePath(QStringLiteral("earlier.jpg"));
+    QVERIFY(test::writeFileBytes(earlier, "the earlier file"));
+    // Fills what is left of the volume; the write comes short.
+    test::writeFileBytes(full->filePath(QStringLiteral("filler")), QByteArray(256 * 1024, 'x'));
+    QVERIFY(QFile::link(earlier, p.path(QStringLiteral("gazou5.jpg"))));
 
     p.save("savejpg11", {NameDialogScript::typeName(QStringLiteral("gazou5"))});
 
     QCOMPARE(p.lastBox(), message);
     QCOMPARE(QImage(p.path(QStringLiteral("gazou5.bmp")), "BMP").size(), p.sheetPixels());
-    QVERIFY(QFileInfo(p.path(QStringLiteral("gazou5.jpg"))).isDir());
+    QVERIFY(QFileInfo(p.path(QStringLiteral("gazou5.jpg"))).isSymLink());
+    QCOMPARE(test::fileBytes(earlier), QByteArray("the earlier file"));
     QCOMPARE(test::folderEntries(p.folder.path()),
              (QStringList{QStringLiteral("gazou5.bmp"), QStringLiteral("gazou5.jpg")}));
 }

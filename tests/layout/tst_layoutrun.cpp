@@ -320,7 +320,10 @@ void TestLayoutRun::picturesBeyondTheBudgetAndNonFilesAreListed()
     QCOMPARE(run.dialogs().boxes.size(), 1);
     QCOMPARE(run.dialogs().boxes.first().text,
              QStringLiteral("次のファイルは画像として読めなかったため、表示しませんでした。\n"
-                            "thin.gif\nwide.jpg\nzero.jpg\npipe.jpg"));
+                            "thin.gif（枠の大きさだけで、メモリーの上限を超えます）\n"
+                            "wide.jpg（枠の大きさだけで、メモリーの上限を超えます）\n"
+                            "zero.jpg（通常のファイルではありません）\n"
+                            "pipe.jpg（通常のファイルではありません）"));
 }
 
 void TestLayoutRun::slotBitmapsHoldNoAlphaThePictureLacks()

@@ -82,7 +82,10 @@ void TestTodaysFormats::photosOfTodaysFormatsAreListedAndLaidUpright()
     // The damaged files are skipped and listed, the others laid upright at slot size.
     QCOMPARE(fixture.dialogs().boxes[0].text,
              QStringLiteral("次のファイルは画像として読めなかったため、表示しませんでした。\n"
-                            "g.png\nh.webp\ni.tiff\nj.heic"));
+                            "g.png（壊れているか、読めない作りです）\n"
+                            "h.webp（壊れているか、読めない作りです）\n"
+                            "i.tiff（壊れているか、読めない作りです）\n"
+                            "j.heic（壊れているか、読めない作りです）"));
     QCOMPARE(fixture.state().maxid, std::int16_t(6));
     const QImage reference(testData(QStringLiteral("pictures/photo.png")));
     for (int n = 1; n <= 6; ++n) {

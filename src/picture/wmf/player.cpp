@@ -871,13 +871,14 @@ void Player::drawText(quint16 function, RecordReader& in)
     if (m_mapping.flipsY() != m_mapping.flipsX())
         rotation = -rotation;
 
-    // A glyph is an outline of a few dozen edges filled over the rows it covers, or a cached
-    // bitmap when upright; a turned glyph is filled anew each time, over all of its square
-    // that lies in the picture.
+    // A glyph is an outline of a few dozen edges filled over the rows it covers, over all of
+    // its square that lies in the picture, upright or turned: large glyphs are not cached,
+    // so each costs its area again (32,000 of 200 pixels at one spot took seconds when an
+    // upright one was counted at an eighth of it).
     const QRectF bounds(m_canvas.bounds());
     const double glyphRows = std::min(2 * em, bounds.height());
     const double glyphPixels = std::min(em * em, bounds.width() * bounds.height());
-    const double perGlyph = 64 * glyphRows + (rotation != 0 ? 8 * glyphPixels : glyphPixels / 8);
+    const double perGlyph = 64 * glyphRows + 8 * glyphPixels;
     double units = double(characters.size()) * perGlyph;
     if (box && (options & kEtoOpaque))
         units += touched(*box).width() * touched(*box).height();

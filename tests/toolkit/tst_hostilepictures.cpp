@@ -1,0 +1,202 @@
+#include "hostilefiles.h"
+#include "picture/heifboxes.h"
+#include "picture/picture.h"
+#include "testutils.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace kumi;
+using namespace kumi::test;
+
+namespace {
+
+// The argument that makes this program print the pixels' fingerprints of the files after it.
+constexpr char fingerprintMode[] = "--fingerprints";
+
+// The pixels of a picture, line by line without the padding.
+QByteArray fingerprint(const std::optional<QImage>& image)
+{
+    if (!image)
+        return "refused";
+    const QImage argb = image->convertToFormat(QImage::Format_ARGB32);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (int y = 0; y < argb.height(); ++y)
+        hash.addData(QByteArrayView(argb.constScanLine(y), qsizetype(argb.width()) * 4));
+    return hash.result().toHex();
+}
+
+// Each file decoded at its own size and at a slot's, in a run of this program of its own,
+// with the heap filled with `fill` wherever it is handed out.
+QStringList fingerprintsInAFreshRun(const QStringList& files, int fill)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MALLOC_PERTURB_"), QString::number(fill));
+    environment.insert(
+        QStringLiteral("ASAN_OPTIONS"),
+        QStringLiteral("detect_leaks=0:malloc_fill_byte=%1:max_malloc_fill_size=2147483647")
+            .arg(fill));
+    process.setProcessEnvironment(environment);
+    process.start(QCoreApplication::applicationFilePath(),
+                  QStringList{QString::fromLatin1(fingerprintMode)} + files);
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        return {QStringLiteral("the run failed: ") +
+                QString::fromLocal8Bit(process.readAllStandardError())};
+    return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+}
+
+// The files that gave other pixels in the second run.
+QStringList changedFiles(const QStringList& files)
+{
+    const QStringList first = fingerprintsInAFreshRun(files, 0x55);
+    const QStringList second = fingerprintsInAFreshRun(files, 0xAA);
+    if (first.size() != second.size())
+        return {first.value(0), second.value(0)};
+    QStringList changed;
+    for (qsizetype i = 0; i < first.size(); ++i)
+        if (first[i] != second[i])
+            changed << first[i];
+    return changed;
+}
+
+int printFingerprints(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    for (int i = 2; i < argc; ++i) {
+        const QString path = QString::fromLocal8Bit(argv[i]);
+        const QByteArray line = fingerprint(loadPicture(path)) + ' ' +
+                                fingerprint(loadPicture(path, QSize(320, 240))) + ' ' +
+                                QFile::encodeName(path) + '\n';
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestHostilePictures : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The same file gives the same pixels every time, whatever the heap held.
+    void bmpWithShortRowsGivesTheSamePixels()
+    {
+        QTemporaryDir dir;
+        const QString bmp = dir.filePath(QStringLiteral("short-rows.bmp"));
+        QVERIFY(test::writeFileBytes(bmp, bmpWithShortRows()));
+        QVERIFY(loadPicture(bmp));
+        const QStringList changed = changedFiles({bmp});
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+    }
+
+    void sweepGivesTheSamePixelsEveryRun()
+    {
+        const QString root = test::sharedImagesDir();
+        if (root.isEmpty())
+            QSKIP("the shared picture corpus is not on this machine");
+        QStringList files;
+        QFile catalogue(QDir(root).filePath(QStringLiteral("CATALOGUE.tsv")));
+        QVERIFY(catalogue.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = catalogue.readAll().split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QList<QByteArray> columns = lines[i].split('\t');
+            if (columns.size() >= 6)
+                files << QDir(root).filePath(QString::fromUtf8(columns[0]));
+        }
+        QVERIFY(files.size() > 300);
+        const QStringList changed = changedFiles(files);
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+    }
+
+    // libheif's parsing grows faster than a file's items: their counts are read from the
+    // boxes first, and a file of thousands is refused before libheif sees it.
+    void heifItemsAreCountedBeforeParsing_data()
+    {
+        QTest::addColumn<int>("items");
+        QTest::addColumn<int>("references");
+        QTest::newRow("a photo's grid of 48 tiles") << 50 << 48;
+        QTest::newRow("10,800 items") << 10800 << 4;
+        QTest::newRow("a grid of 5,000 tiles") << 10 << 5000;
+    }
+    void heifItemsAreCountedBeforeParsing()
+    {
+        QFETCH(int, items);
+        QFETCH(int, references);
+        const QByteArray file = heifWithItems(items, references);
+        const std::optional<HeifDeclared> declared = heifDeclared(file);
+        QVERIFY(declared);
+        QCOMPARE(declared->items, quint64(items));
+        QCOMPARE(declared->references, quint64(references));
+        // No picture in it either way; at the slot's and the viewer's size alike.
+        QVERIFY(!loadPictureData(file, QSize(320, 240)));
+        QVERIFY(!loadPictureData(file, QSize(1024, 768)));
+        QVERIFY(!readPictureHeaderData(file));
+    }
+
+    // Glyphs drawn at one spot by the tens of thousands are refused once their area passes
+    // the work budget; a few lines of the same text are drawn.
+    void metafileTextStormsAreRefused_data()
+    {
+        QTest::addColumn<int>("glyphs");
+        QTest::addColumn<int>("em");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("drawn");
+        // At the slot's size the glyphs are a third as high: 16,000 of them cost little.
+        const QSize slot(320, 240);
+        const QSize viewer(1024, 768);
+        QTest::newRow("32,000 glyphs of 200 units, slot") << 32000 << 200 << slot << false;
+        QTest::newRow("32,000 glyphs of 200 units, viewer") << 32000 << 200 << viewer << false;
+        QTest::newRow("16,000 glyphs of 100 units, slot") << 16000 << 100 << slot << true;
+        QTest::newRow("16,000 glyphs of 100 units, viewer") << 16000 << 100 << viewer << false;
+        QTest::newRow("200 glyphs of 40 units, slot") << 200 << 40 << slot << true;
+        QTest::newRow("200 glyphs of 40 units, viewer") << 200 << 40 << viewer << true;
+    }
+    void metafileTextStormsAreRefused()
+    {
+        QFETCH(int, glyphs);
+        QFETCH(int, em);
+        QFETCH(QSize, size);
+        QFETCH(bool, drawn);
+        const QByteArray file = wmfTextStorm(glyphs, em);
+        QVERIFY(readPictureHeaderData(file));
+        QCOMPARE(bool(loadPictureData(file, size)), drawn);
+    }
+
+    // A PNG of 16 bits a channel is decoded at eight bytes a pixel: one whose own size fits
+    // the budget at four bytes but not at eight is refused before it is decoded.
+    void sixteenBitPngsCountTheirEightBytes_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("64 x 64") << 64 << true;
+        // 141 MB at eight bytes a pixel, 71 MB at four.
+        QTest::newRow("4200 x 4200") << 4200 << false;
+    }
+    void sixteenBitPngsCountTheirEightBytes()
+    {
+        QFETCH(int, side);
+        QFETCH(bool, loads);
+        const QByteArray png = blackPng16(side);
+        QCOMPARE(bool(loadPictureData(png, QSize(320, 240))), loads);
+        QCOMPARE(bool(loadPictureData(png, QSize(1024, 768))), loads);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], fingerprintMode) == 0)
+        return printFingerprints(argc, argv);
+    QGuiApplication app(argc, argv);
+    TestHostilePictures tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "tst_hostilepictures.moc"

@@ -27,12 +27,12 @@ std::optional<QImage> compactSlotBitmap(std::optional<QImage> bitmap)
 
 std::optional<QImage> loadSlotBitmap(const QByteArray& bytes, QSize pixels, double ratio)
 {
-    return compactSlotBitmap(loadPictureForScreen(bytes, pixels, ratio));
+    return compactSlotBitmap(loadPictureForScreen(bytes, pixels, ratio, PixelLayout::compact));
 }
 
 std::optional<QImage> loadSlotBitmap(const QString& path, QSize pixels, double ratio)
 {
-    return compactSlotBitmap(loadPictureForScreen(path, pixels, ratio));
+    return compactSlotBitmap(loadPictureForScreen(path, pixels, ratio, PixelLayout::compact));
 }
 
 QSize slotPixels(double width, double height, const TwipsScale& scale)
@@ -43,19 +43,23 @@ QSize slotPixels(double width, double height, const TwipsScale& scale)
 PreparedSlot prepareSlot(const QString& path, const SlotSizing& sizing)
 {
     PreparedSlot slot;
-    const auto bytes = readPictureFile(path);
-    if (!bytes)
+    // The file is opened and read once: its header gives the slot's width, then it is
+    // decoded at that slot's size.
+    FittedPicture fitted = loadFittedPicture(
+        path,
+        [&](const PictureHeader& header) {
+            if (header.himetric.isEmpty())
+                return QSize();
+            const double ratio = double(header.himetric.height()) / header.himetric.width();
+            slot.width = slotWidth(sizing.kankaku, sizing.width, sizing.height, ratio);
+            const QSize pixels = slotPixels(slot.width, sizing.height, sizing.scale);
+            return fitsPictureBudget(pixels) ? pixels : QSize();
+        },
+        sizing.devicePixelRatio, PixelLayout::compact);
+    if (!fitted.header || fitted.header->himetric.isEmpty())
         return slot;
-    slot.header = readPictureHeaderData(*bytes);
-    if (!slot.header || slot.header->himetric.isEmpty()) {
-        slot.header.reset();
-        return slot;
-    }
-    const double ratio = double(slot.header->himetric.height()) / slot.header->himetric.width();
-    slot.width = slotWidth(sizing.kankaku, sizing.width, sizing.height, ratio);
-    const QSize pixels = slotPixels(slot.width, sizing.height, sizing.scale);
-    if (fitsPictureBudget(pixels))
-        slot.bitmap = loadSlotBitmap(*bytes, pixels, sizing.devicePixelRatio);
+    slot.header = fitted.header;
+    slot.bitmap = compactSlotBitmap(std::move(fitted.image));
     return slot;
 }
 

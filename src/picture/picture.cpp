@@ -1,6 +1,7 @@
 #include "picture/picture.h"
 
 #include "picture/heifpicture.h"
+#include "picture/jpegdecoder.h"
 #include "picture/jpegmarkers.h"
 #include "picture/regularfile.h"
 #include "picture/wmf/allocationbudget.h"
@@ -19,19 +20,6 @@
 namespace kumi {
 
 namespace {
-
-// Nothing a user lays on a sheet has more pixels than this; beyond it even a JPEG decoded
-// at an eighth of its size costs seconds of passing over blocks.
-constexpr qint64 maxOwnPixels = 200'000'000;
-// libjpeg decodes a progressive file scan by scan over the whole picture: bound the scans
-// (real files have about ten) and the coefficients it keeps between them. 192 MB holds a
-// 64-megapixel photo with halved colour resolution, or 32 megapixels with full, and takes
-// about a second to go through at a slot's size.
-constexpr int maxJpegScans = 100;
-constexpr qint64 maxJpegCoefficientBytes = 192LL * 1024 * 1024;
-// Each scan goes over all the coefficients again: a picture at the memory bound may have
-// thirty scans, a smaller one more, up to maxJpegScans.
-constexpr qint64 maxJpegScanBytes = 30 * maxJpegCoefficientBytes;
 
 bool isAcceptedFormat(const QByteArray& format)
 {
@@ -143,33 +131,6 @@ std::optional<QImage> decodeMetafile(const QByteArray& bytes, QSize target)
     return wmf::render(bytes, size);
 }
 
-// Whether libjpeg may decode the file at all: few enough scans, and few enough coefficients
-// kept between them.
-bool jpegWithinLimits(const QByteArray& bytes)
-{
-    const auto cost = readJpegCost(bytes);
-    if (!cost)
-        return true; // no frame before the first scan: the reader refuses it
-    return cost->scans <= maxJpegScans && cost->coefficientBytes <= maxJpegCoefficientBytes &&
-           cost->scans * cost->coefficientBytes <= maxJpegScanBytes;
-}
-
-// The picture a reader makes on its way to `target`: libjpeg decodes straight to the
-// smallest of 1/8, 2/8 ... 8/8 of the own size that is not smaller than the target; the other
-// readers decode at the own size.
-QSize intermediateSize(QSize own, QSize target, bool jpeg)
-{
-    if (!jpeg || !isTarget(target))
-        return own;
-    const auto eighths = [](int from, int to) {
-        return std::clamp(int((qint64(to) * 8 + from - 1) / std::max(from, 1)), 1, 8);
-    };
-    const int scale =
-        std::max(eighths(own.width(), target.width()), eighths(own.height(), target.height()));
-    return {int((qint64(own.width()) * scale + 7) / 8),
-            int((qint64(own.height()) * scale + 7) / 8)};
-}
-
 // What decoding a picture of `own` pixels costs at its own size, in bytes: the picture in
 // the format the reader makes (eight bytes a pixel for 16 bits a channel), and for WebP the
 // decoder's own picture of the same size beside it. nullopt when the format is not known
@@ -187,11 +148,11 @@ std::optional<qint64> ownDecodeBytes(QImageReader& reader, QSize own)
 // Reads the picture. Some of Qt's readers leave the pixels a file does not give as the memory
 // held before (a BMP whose rows are cut short): a reader that decodes at the own size reads
 // into a picture filled first, so that the same file gives the same pixels every time.
-QImage readFilled(QImageReader& reader, QSize own, bool jpeg)
+QImage readFilled(QImageReader& reader, QSize own)
 {
     QImage image;
     const QImage::Format format = reader.imageFormat();
-    if (!jpeg && own.isValid() && !own.isEmpty() && format != QImage::Format_Invalid &&
+    if (own.isValid() && !own.isEmpty() && format != QImage::Format_Invalid &&
         !reader.supportsOption(QImageIOHandler::ScaledSize)) {
         image = QImage(own, format);
         image.fill(0);
@@ -212,9 +173,6 @@ std::optional<QImage> decodeRaster(const QByteArray& bytes, QSize target)
 {
     if (bytes.isEmpty() || !bmpDataComplete(bytes))
         return std::nullopt;
-    const bool jpeg = looksLikeJpeg(bytes);
-    if (jpeg && !jpegWithinLimits(bytes))
-        return std::nullopt;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -224,12 +182,11 @@ std::optional<QImage> decodeRaster(const QByteArray& bytes, QSize target)
     if (!isAcceptedFormat(reader.format()))
         return std::nullopt;
     const QSize own = reader.size();
-    if (own.isValid() && (qint64(own.width()) * own.height() > maxOwnPixels ||
-                          !fitsPictureBudget(intermediateSize(own, target, jpeg))))
+    // These readers decode at the own size, whatever the target.
+    if (own.isValid() &&
+        (qint64(own.width()) * own.height() > maxPictureOwnPixels || !fitsPictureBudget(own)))
         return std::nullopt;
-    // The readers other than libjpeg decode at the own size, whatever the target.
-    if (const auto cost = jpeg ? std::nullopt : ownDecodeBytes(reader, own);
-        cost && *cost > maxPictureBytes)
+    if (const auto cost = ownDecodeBytes(reader, own); cost && *cost > maxPictureBytes)
         return std::nullopt;
     if (isRunLengthBmp(bytes)) {
         auto image = decodeRunLengthBmp(bytes);
@@ -238,12 +195,12 @@ std::optional<QImage> decodeRaster(const QByteArray& bytes, QSize target)
         return image;
     }
     // Readers that cannot decode at a smaller size read the whole picture, scaled below.
-    if (isTarget(target) && (jpeg || reader.supportsOption(QImageIOHandler::ScaledSize))) {
+    if (isTarget(target) && reader.supportsOption(QImageIOHandler::ScaledSize)) {
         // The scaled size applies before the orientation is turned upright.
         const bool turned = hasRightAngle(reader.transformation());
         reader.setScaledSize(turned ? target.transposed() : target);
     }
-    QImage image = readFilled(reader, own, jpeg);
+    QImage image = readFilled(reader, own);
     if (image.isNull())
         return std::nullopt;
     if (isTarget(target) && image.size() != target)
@@ -252,7 +209,8 @@ std::optional<QImage> decodeRaster(const QByteArray& bytes, QSize target)
 }
 
 // Each kind of picture file has its reader; the first that knows the bytes decodes them.
-std::optional<QImage> decode(const QByteArray& bytes, QSize target)
+std::optional<QImage> decode(const QByteArray& bytes, QSize target,
+                             PixelLayout layout = PixelLayout::drawing)
 {
     if (isTarget(target) && !fitsPictureBudget(target))
         return std::nullopt;
@@ -260,7 +218,61 @@ std::optional<QImage> decode(const QByteArray& bytes, QSize target)
         return decodeMetafile(bytes, target);
     if (looksLikeHeif(bytes)) // libheif decodes whole: the whole picture must fit the budget
         return decodeHeif(bytes, target, maxPictureBytes / 4);
+    if (looksLikeJpeg(bytes))
+        return decodeJpeg(bytes, target, layout);
     return decodeRaster(bytes, target);
+}
+
+// Decodes for a screen of `ratio` (see loadPictureForScreen) through `decodeAt(size)`.
+template <typename DecodeAt>
+std::optional<QImage> decodeForScreen(QSize target, double ratio, DecodeAt decodeAt)
+{
+    const QSize device = devicePixels(target, ratio);
+    if (!isTarget(target) || !(ratio > 0) || device == target || !fitsPictureBudget(device))
+        return decodeAt(target);
+    auto image = decodeAt(device);
+    if (image)
+        image->setDevicePixelRatio(ratio);
+    return image;
+}
+
+// A picture file opened for reading: a JPEG is read in pieces where it lies, any other kind
+// whole into memory.
+struct OpenedPicture
+{
+    RegularFile file;
+    bool jpeg = false;
+};
+
+std::optional<OpenedPicture> openPicture(const QString& path)
+{
+    auto file = RegularFile::open(path, maxPictureFileBytes);
+    if (!file)
+        return std::nullopt;
+    char start[3];
+    const qint64 got = file->read(start, sizeof start);
+    if (got < 0 || !file->rewind())
+        return std::nullopt;
+    const bool jpeg = got == sizeof start && looksLikeJpeg(QByteArrayView(start, got));
+    return OpenedPicture{std::move(*file), jpeg};
+}
+
+std::optional<QImage> decodeOpened(OpenedPicture& opened, QSize target, double ratio,
+                                   PixelLayout layout)
+{
+    if (!opened.jpeg) {
+        if (!opened.file.rewind())
+            return std::nullopt;
+        const auto bytes = opened.file.readAll();
+        if (!bytes)
+            return std::nullopt;
+        return decodeForScreen(target, ratio, [&](QSize size) { return decode(*bytes, size); });
+    }
+    return decodeForScreen(target, ratio, [&](QSize size) -> std::optional<QImage> {
+        if (isTarget(size) && !fitsPictureBudget(size))
+            return std::nullopt;
+        return decodeJpeg(opened.file, size, layout);
+    });
 }
 
 } // namespace
@@ -286,23 +298,48 @@ QSize devicePixels(QSize logical, double ratio)
     return {scaled(logical.width()), scaled(logical.height())};
 }
 
-std::optional<QImage> loadPictureForScreen(const QByteArray& bytes, QSize target, double ratio)
+std::optional<QImage> loadPictureForScreen(const QByteArray& bytes, QSize target, double ratio,
+                                           PixelLayout layout)
 {
-    const QSize device = devicePixels(target, ratio);
-    if (!isTarget(target) || !(ratio > 0) || device == target || !fitsPictureBudget(device))
-        return decode(bytes, target);
-    auto image = decode(bytes, device);
-    if (image)
-        image->setDevicePixelRatio(ratio);
-    return image;
+    return decodeForScreen(target, ratio, [&](QSize size) { return decode(bytes, size, layout); });
 }
 
-std::optional<QImage> loadPictureForScreen(const QString& path, QSize target, double ratio)
+std::optional<QImage> loadPictureForScreen(const QString& path, QSize target, double ratio,
+                                           PixelLayout layout)
 {
-    const auto bytes = readPictureFile(path);
-    if (!bytes)
+    auto opened = openPicture(path);
+    if (!opened)
         return std::nullopt;
-    return loadPictureForScreen(*bytes, target, ratio);
+    return decodeOpened(*opened, target, ratio, layout);
+}
+
+FittedPicture loadFittedPicture(const QString& path,
+                                const std::function<QSize(const PictureHeader&)>& targetFor,
+                                double ratio, PixelLayout layout)
+{
+    FittedPicture fitted;
+    auto opened = openPicture(path);
+    if (!opened)
+        return fitted;
+    if (opened->jpeg) {
+        fitted.header = readJpegHeader(opened->file);
+        if (fitted.header) {
+            const QSize target = targetFor(*fitted.header);
+            if (!target.isEmpty())
+                fitted.image = decodeOpened(*opened, target, ratio, layout);
+        }
+        return fitted;
+    }
+    const auto bytes = opened->file.readAll();
+    if (!bytes)
+        return fitted;
+    fitted.header = readPictureHeaderData(*bytes);
+    if (fitted.header) {
+        const QSize target = targetFor(*fitted.header);
+        if (!target.isEmpty())
+            fitted.image = loadPictureForScreen(*bytes, target, ratio, layout);
+    }
+    return fitted;
 }
 
 QSize himetricFromPixels(QSize pixels)
@@ -317,7 +354,12 @@ QSize himetricFromPixels(QSize pixels)
 
 std::optional<PictureHeader> readPictureHeader(const QString& path)
 {
-    const auto bytes = readPictureFile(path);
+    auto opened = openPicture(path);
+    if (!opened)
+        return std::nullopt;
+    if (opened->jpeg)
+        return readJpegHeader(opened->file);
+    const auto bytes = opened->file.readAll();
     if (!bytes)
         return std::nullopt;
     return readPictureHeaderData(*bytes);
@@ -339,6 +381,8 @@ std::optional<PictureHeader> readPictureHeaderData(const QByteArray& bytes)
             return std::nullopt;
         return PictureHeader{*size, himetricFromPixels(*size)};
     }
+    if (looksLikeJpeg(bytes))
+        return readJpegHeader(bytes);
     if (!bmpDataComplete(bytes))
         return std::nullopt;
     QBuffer buffer;
@@ -357,7 +401,7 @@ std::optional<PictureHeader> readPictureHeaderData(const QByteArray& bytes)
             return std::nullopt;
         return PictureHeader{image->size(), himetricFromPixels(image->size())};
     }
-    if (qint64(size.width()) * size.height() > maxOwnPixels)
+    if (qint64(size.width()) * size.height() > maxPictureOwnPixels)
         return std::nullopt; // no reader decodes it, at any size
     if (hasRightAngle(reader.transformation()))
         size.transpose();
@@ -366,10 +410,7 @@ std::optional<PictureHeader> readPictureHeaderData(const QByteArray& bytes)
 
 std::optional<QImage> loadPicture(const QString& path, QSize target)
 {
-    const auto bytes = readPictureFile(path);
-    if (!bytes)
-        return std::nullopt;
-    return decode(*bytes, target);
+    return loadPictureForScreen(path, target, 1);
 }
 
 std::optional<QImage> loadPictureData(const QByteArray& bytes, QSize target)

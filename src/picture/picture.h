@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace kumi {
@@ -17,10 +18,19 @@ namespace kumi {
 // twice that) is refused from its size.
 inline constexpr qint64 maxPictureFileBytes = 256LL * 1024 * 1024;
 inline constexpr qint64 maxPictureBytes = 128LL * 1024 * 1024;
+// Nothing a user lays on a sheet has more pixels than this; beyond it even a JPEG decoded
+// at an eighth of its size costs seconds of passing over blocks.
+inline constexpr qint64 maxPictureOwnPixels = 200'000'000;
 
 // True when a picture of `pixels` fits in maxPictureBytes: a decode target beyond it is
 // refused, as a picture that cannot be read.
 bool fitsPictureBudget(QSize pixels);
+
+// How a decoded picture without an alpha channel keeps its pixels: for drawing, as
+// QImage::Format_RGB32 (a grey JPEG as Format_Grayscale8); compact, as Format_RGB888, a grey
+// picture as Format_Grayscale8, for the many slot bitmaps of a sheet. Pictures with alpha
+// keep the format they are decoded in.
+enum class PixelLayout { drawing, compact };
 
 // What a picture file is, read from its header without decoding the pixels.
 struct PictureHeader
@@ -63,8 +73,23 @@ QSize devicePixels(QSize logical, double ratio);
 // painter places it at `target`. A picture whose device pixels would pass the budget comes at
 // `target` itself, as on a screen of ratio 1. At ratio 1, or without a target (the own size),
 // the same as loadPictureData.
-std::optional<QImage> loadPictureForScreen(const QByteArray& bytes, QSize target, double ratio);
-std::optional<QImage> loadPictureForScreen(const QString& path, QSize target, double ratio);
+std::optional<QImage> loadPictureForScreen(const QByteArray& bytes, QSize target, double ratio,
+                                           PixelLayout layout = PixelLayout::drawing);
+std::optional<QImage> loadPictureForScreen(const QString& path, QSize target, double ratio,
+                                           PixelLayout layout = PixelLayout::drawing);
+
+// A picture file read once for a picture whose size follows from its header (a slot as wide
+// as the picture's proportions make it): the header, and the picture decoded as
+// loadPictureForScreen does at the size `targetFor` gives for that header, in logical
+// pixels (an empty size: none is decoded).
+struct FittedPicture
+{
+    std::optional<PictureHeader> header; // nullopt: not readable as a picture
+    std::optional<QImage> image;         // nullopt: not decoded
+};
+FittedPicture loadFittedPicture(const QString& path,
+                                const std::function<QSize(const PictureHeader&)>& targetFor,
+                                double ratio, PixelLayout layout);
 
 // Own size of a raster picture in hundredths of a millimetre, taken at 96 pixels per inch.
 QSize himetricFromPixels(QSize pixels);

@@ -1,4 +1,5 @@
 #include "hostilejpeg.h"
+#include "picture/jpegdecoder.h"
 #include "picture/jpegmarkers.h"
 #include "picture/picture.h"
 #include "testutils.h"
@@ -6,9 +7,12 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +69,79 @@ QByteArray runLengthBmp(quint32 compression)
     return bmp + bits;
 }
 
+// A photo-like picture: a gradient with round shapes of many colours and sharp edges.
+QImage photoLike(QSize size)
+{
+    QImage image = gradient(size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 40; ++i) {
+        painter.setBrush(QColor::fromHsv((i * 37) % 360, 200, 60 + (i * 53) % 190));
+        painter.setPen(Qt::NoPen);
+        const int x = (i * 131) % size.width();
+        const int y = (i * 71) % size.height();
+        painter.drawEllipse(QRect(x, y, size.width() / 7, size.height() / 5));
+    }
+    return image;
+}
+
+// The JPEG with the value of its EXIF orientation tag set to `orientation`.
+QByteArray withOrientation(QByteArray jpeg, int orientation)
+{
+    const qsizetype exif = jpeg.indexOf(QByteArrayView("Exif\0\0", 6));
+    const bool little = jpeg.mid(exif + 6, 2) == "II";
+    const QByteArray tag = little ? QByteArray::fromHex("1201") : QByteArray::fromHex("0112");
+    const qsizetype entry = jpeg.indexOf(tag, exif);
+    if (exif < 0 || entry < 0)
+        return {};
+    jpeg[entry + 8] = char(little ? orientation : 0);
+    jpeg[entry + 9] = char(little ? 0 : orientation);
+    return jpeg;
+}
+
+// The picture as Qt's own JPEG reader decodes it at `target` (upright, smoothly scaled),
+// which the picture loader did before it decoded JPEG itself.
+std::optional<QImage> qtDecoded(const QByteArray& bytes, QSize target)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    reader.setAutoTransform(true);
+    if (!target.isEmpty()) {
+        const bool turned =
+            reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        reader.setScaledSize(turned ? target.transposed() : target);
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    if (!target.isEmpty() && image.size() != target)
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+// The mean and the largest difference of any colour channel between two pictures.
+std::pair<double, int> difference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 total = 0;
+    int largest = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            for (const int d : {qRed(p[col]) - qRed(q[col]), qGreen(p[col]) - qGreen(q[col]),
+                                qBlue(p[col]) - qBlue(q[col])}) {
+                total += std::abs(d);
+                largest = std::max(largest, std::abs(d));
+            }
+        }
+    }
+    return {double(total) / (3.0 * x.width() * x.height()), largest};
+}
+
 } // namespace
 
 class TestPicture : public QObject
@@ -94,6 +171,9 @@ private slots:
     void runLengthGapsAreBackground_data();
     void runLengthGapsAreBackground();
     void hugeOwnSizesConvertWithoutOverflow();
+    void decodesJpegAsQtsReaderDid_data();
+    void decodesJpegAsQtsReaderDid();
+    void sweepsTheSharedJpegsAsQtsReaderDid();
 
 private:
     QTemporaryDir m_dir;
@@ -509,6 +589,137 @@ void TestPicture::hugeOwnSizesConvertWithoutOverflow()
     QCOMPARE(scale.toPixelsX(1e300), most);
     QCOMPARE(scale.toPixelsY(-1e300), std::numeric_limits<int>::min());
     QCOMPARE(scale.toPixelsX(std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
+void TestPicture::decodesJpegAsQtsReaderDid_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<QSize>("target");
+    QTest::addColumn<QImage::Format>("format"); // for drawing; compact is RGB888 or grey
+    const QByteArray baseline = encode(photoLike({1600, 1200}), "jpeg");
+    const QByteArray progressive = encode(photoLike({1600, 1200}), "jpeg", true);
+    QTest::newRow("baseline, to a slot") << baseline << QSize(320, 240) << QImage::Format_RGB32;
+    QTest::newRow("baseline, an eighth exactly")
+        << baseline << QSize(200, 150) << QImage::Format_RGB32;
+    QTest::newRow("baseline, own size") << baseline << QSize() << QImage::Format_RGB32;
+    QTest::newRow("baseline, squeezed") << baseline << QSize(100, 300) << QImage::Format_RGB32;
+    QTest::newRow("baseline, enlarged")
+        << encode(photoLike({64, 48}), "jpeg") << QSize(300, 200) << QImage::Format_RGB32;
+    QTest::newRow("progressive, to a slot")
+        << progressive << QSize(320, 240) << QImage::Format_RGB32;
+    QTest::newRow("progressive, own size") << progressive << QSize() << QImage::Format_RGB32;
+    const QImage grey = photoLike({900, 700}).convertToFormat(QImage::Format_Grayscale8);
+    QTest::newRow("grey, to a slot")
+        << encode(grey, "jpeg") << QSize(320, 240) << QImage::Format_Grayscale8;
+    QTest::newRow("grey, own size") << encode(grey, "jpeg") << QSize() << QImage::Format_Grayscale8;
+    const auto data = [](const char* name) {
+        QFile file(test::testData(QStringLiteral("pictures/") + QLatin1String(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QTest::newRow("CMYK, to a slot")
+        << data("cmyk_adobe.jpg") << QSize(64, 48) << QImage::Format_RGB32;
+    QTest::newRow("CMYK, own size") << data("cmyk_adobe.jpg") << QSize() << QImage::Format_RGB32;
+    QTest::newRow("YCCK with restarts")
+        << data("ycck_restart.jpg") << QSize(40, 40) << QImage::Format_RGB32;
+    QTest::newRow("a restart marker every MCU")
+        << data("restart_every_mcu.jpg") << QSize(64, 48) << QImage::Format_RGB32;
+    const QByteArray turned = data("orientation_6.jpg");
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        const QByteArray jpeg = withOrientation(turned, orientation);
+        const QSize upright = orientation >= 5 ? QSize(50, 70) : QSize(70, 50);
+        QTest::addRow("EXIF orientation %d, own size", orientation)
+            << jpeg << QSize() << QImage::Format_RGB32;
+        QTest::addRow("EXIF orientation %d, to a slot", orientation)
+            << jpeg << upright / 2 << QImage::Format_RGB32;
+    }
+    QTest::newRow("baseline cut short")
+        << baseline.left(baseline.size() * 3 / 5) << QSize(320, 240) << QImage::Format_RGB32;
+    QTest::newRow("progressive cut short")
+        << progressive.left(progressive.size() * 3 / 5) << QSize(320, 240) << QImage::Format_RGB32;
+}
+
+void TestPicture::decodesJpegAsQtsReaderDid()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(QSize, target);
+    QFETCH(QImage::Format, format);
+    QVERIFY(!jpeg.isEmpty());
+    const auto expected = qtDecoded(jpeg, target);
+    QVERIFY(expected);
+    const auto drawn = loadPictureData(jpeg, target);
+    const auto compact = loadPictureForScreen(jpeg, target, 1, PixelLayout::compact);
+    QVERIFY(drawn && compact);
+    QCOMPARE(drawn->size(), expected->size());
+    QCOMPARE(compact->size(), expected->size());
+    QCOMPARE(drawn->format(), format);
+    QCOMPARE(compact->format(), format == QImage::Format_Grayscale8 ? QImage::Format_Grayscale8
+                                                                    : QImage::Format_RGB888);
+    // Qt's smooth scaling and ours average the same areas with other rounding.
+    for (const QImage* image : {&*drawn, &*compact}) {
+        const auto [mean, largest] = difference(*image, *expected);
+        QVERIFY2(mean < 1.5 && largest <= 40,
+                 qPrintable(QStringLiteral("mean %1, largest %2").arg(mean).arg(largest)));
+    }
+    // The same from the file, read in pieces.
+    const QString path = m_dir.filePath(QStringLiteral("compared.jpg"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(jpeg);
+    file.close();
+    const auto fromFile = loadPicture(path, target);
+    QVERIFY(fromFile);
+    QCOMPARE(*fromFile, *drawn);
+    const auto header = readPictureHeader(path);
+    QVERIFY(header);
+    QCOMPARE(header->pixels, qtDecoded(jpeg, {})->size());
+    QCOMPARE(readPictureHeaderData(jpeg)->pixels, header->pixels);
+}
+
+void TestPicture::sweepsTheSharedJpegsAsQtsReaderDid()
+{
+    const QString root = test::sharedImagesDir();
+    if (root.isEmpty())
+        QSKIP("the shared picture corpus is not on this machine");
+    QStringList wrong;
+    int compared = 0;
+    QDirIterator files(root, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        if (file.size() > 64 * 1024 * 1024 || !file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        if (!looksLikeJpeg(bytes))
+            continue;
+        const auto cost = readJpegCost(bytes);
+        for (const QSize target : {QSize(64, 48), QSize()}) {
+            // Before, Qt's reader decoded what the markers allowed.
+            const auto expected =
+                cost && withinJpegLimits(*cost) &&
+                        qint64(cost->pixels.width()) * cost->pixels.height() <= maxPictureOwnPixels
+                    ? qtDecoded(bytes, target)
+                    : std::nullopt;
+            const auto actual = loadPicture(path, target);
+            ++compared;
+            const QString name = QDir(root).relativeFilePath(path);
+            if (expected.has_value() != actual.has_value()) {
+                wrong << name + (actual ? QStringLiteral(": now decoded")
+                                        : QStringLiteral(": now refused"));
+                continue;
+            }
+            if (!actual)
+                continue;
+            if (actual->size() != expected->size()) {
+                wrong << name + QStringLiteral(": size");
+                continue;
+            }
+            const auto [mean, largest] = difference(*actual, *expected);
+            if (mean >= 2.5)
+                wrong << name + QStringLiteral(": mean difference %1").arg(mean);
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    QVERIFY(compared > 50);
 }
 
 QTEST_MAIN(TestPicture)

@@ -43,6 +43,9 @@ struct KeptSlot
     int number = 0;
     QString path; // full path
     QRectF place;
+    // The picture's own size in hundredths of a millimetre; empty when the file kept none
+    // (an earlier version's).
+    QSize ownSize;
     bool framed = false;
     bool erased = false;
     std::optional<SheetCaption> caption;
@@ -68,6 +71,11 @@ enum class SheetFileError {
     NotSheetFile, // not JSON, or JSON that is not a sheet file, or a damaged one
     NewerVersion, // made by a later version of the program
 };
+
+// What the user is told when the sheet file `shownPath` could not be opened for `error`.
+QString sheetFileErrorMessage(SheetFileError error, const QString& shownPath);
+// What the user is told of kept pictures shown as empty frames.
+QString unreadablePicturesMessage(const QStringList& shownPaths);
 
 constexpr int sheetFileVersion = 1;
 // A sheet file larger than this is not read.

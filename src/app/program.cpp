@@ -9,6 +9,7 @@
 #include "export/form8.h"
 #include "export/install.h"
 #include "layout/install.h"
+#include "layout/slotpreparer.h"
 #include "sheet/form2.h"
 #include "sheet/form4.h"
 #include "sheet/form6.h"
@@ -46,6 +47,47 @@ Program::Program(std::unique_ptr<Dialogs> dialogs)
     installAccessibility();
     installJapaneseTranslations();
     installProgramIdentity();
+    m_composer.setWorkers(layoutWorkers());
+    connect(&m_composer, &Composer::optionsChanged, this, &Program::followComposer);
+    connect(&m_composer, &Composer::settingsChanged, this, &Program::followComposer);
+    connect(&m_composer, &Composer::slotLaid, this, &Program::followComposer);
+    connect(&m_composer.sheet(), &SheetModel::slotChanged, this, [this](int n, unsigned changes) {
+        if (n > 0 && (changes & ChangeAdded))
+            followComposer();
+    });
+    connect(&m_composer.sheet(), &SheetModel::sheetChanged, this, &Program::followComposer);
+    connect(&m_composer.sheet(), &SheetModel::selectionChanged, this, &Program::showSelection);
+}
+
+void Program::followComposer()
+{
+    const SheetModel& sheet = m_composer.sheet();
+    m_state.maxid = std::int16_t(sheet.maxid());
+    for (const SheetSlot& slot : sheet.laidSlots())
+        if (m_state.picpath(slot.number) != slot.path)
+            m_state.picpath.set(slot.number, slot.path);
+    const LayoutSettings& settings = m_composer.settings();
+    m_state.topmargin = settings.values[0];
+    m_state.xgap = settings.values[1];
+    m_state.ygap = settings.values[2];
+    m_state.capx = settings.values[3];
+    m_state.capy = settings.values[4];
+    m_state.setlabel = settings.labels;
+    const LayoutOptions& options = m_composer.options();
+    m_state.kankaku = std::int16_t(options.spacing);
+    m_state.labelno = std::int16_t(options.captionKind);
+    m_state.sw = m_composer.wrapWidth();
+    m_state.maxtop = m_composer.lowestEdge();
+}
+
+void Program::showSelection()
+{
+    const int n = m_composer.sheet().selection();
+    const QString caption = n == 0 ? QString() : QString::number(n);
+    m_state.indexn2 = Value(caption);
+    if (FormWindow* f1 = loadedForm(1))
+        if (Label* label = static_cast<Form1*>(f1)->selectionLabel())
+            label->setCaption(caption);
 }
 
 Program::~Program()
@@ -168,20 +210,12 @@ void Program::endNow()
 
 LayoutSettings Program::settingsInForce() const
 {
-    LayoutSettings settings;
-    settings.values = {m_state.topmargin, m_state.xgap, m_state.ygap, m_state.capx, m_state.capy};
-    settings.labels = m_state.setlabel;
-    return settings;
+    return m_composer.settings();
 }
 
 void Program::applySettings(const LayoutSettings& settings)
 {
-    m_state.topmargin = settings.values[0];
-    m_state.xgap = settings.values[1];
-    m_state.ygap = settings.values[2];
-    m_state.capx = settings.values[3];
-    m_state.capy = settings.values[4];
-    m_state.setlabel = settings.labels;
+    m_composer.setSettings(settings);
 }
 
 QString Program::settingsFolder() const
@@ -249,14 +283,10 @@ bool Program::start()
     f3.numberLabel()->show();
 
     Form2& f2 = form2();
-    // The preview, the slot template and the single-picture view follow the model's frame.
-    m_sheet.setSlotTemplateFramed(true);
-    m_sheet.setTemplateFramed(true);
-
     const ScreenTwips screen = screenTwips();
-    m_sheet.setSize({screen.width, m_sheet.size().height()});
-    m_state.sw = m_sheet.size().width();
-    m_sheet.setSize({m_sheet.size().width(), screen.height});
+    m_composer.setScreen(screen);
+    // The sheet window's controls gave the model its looks; the composer sizes it.
+    m_composer.startSheet();
 
     f2.labelx(0)->hide();
     f2.text1()->hide();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/state.h"
+#include "layout/composer.h"
 #include "sheet/sheetmodel.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/drag.h"
@@ -35,8 +36,10 @@ public:
     ~Program() override;
 
     SharedState& state() { return m_state; }
+    // What composes the sheet: the options, the settings, the model and the layout.
+    Composer& composer() { return m_composer; }
     // The composed sheet; the sheet window shows it.
-    SheetModel& sheet() { return m_sheet; }
+    SheetModel& sheet() { return m_composer.sheet(); }
     Dialogs& dialogs() { return *m_dialogs; }
     void setDialogs(std::unique_ptr<Dialogs> dialogs);
     DragController& drag() { return *m_drag; }
@@ -76,6 +79,9 @@ public:
     QString settingsFolder() const;
     bool installed() const { return m_installed; }
 
+    // Shows the model's selection in indexn2 and Label2's caption (the empty text for none).
+    void refreshSelection() { showSelection(); }
+
     // The settings values in force, and writing them to the settings file of the settings
     // folder (a failed write says so and leaves the old file whole).
     LayoutSettings settingsInForce() const;
@@ -98,9 +104,14 @@ private:
     // Each subsystem connects its handlers to the windows' controls and menus.
     void connectSubsystems();
     void wire(int number, FormWindow* form);
+    // The shared names that are views of the composer: maxid, picpath, the settings
+    // values, kankaku, labelno, sw and maxtop.
+    void followComposer();
+    // indexn2 and the caption of Label2 show the model's selection.
+    void showSelection();
 
     SharedState m_state;
-    SheetModel m_sheet;
+    Composer m_composer;
     std::unique_ptr<Dialogs> m_dialogs;
     std::unique_ptr<DragController> m_drag;
     std::array<QPointer<FormWindow>, 9> m_forms;

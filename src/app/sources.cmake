@@ -3,6 +3,7 @@ list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/installtree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/state.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commandline.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/batchsheet.cpp
 )
 list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/program.cpp

@@ -4,7 +4,7 @@
 
 namespace kumi {
 
-FileList::FileList(QWidget* parent) : QListWidget(parent), m_pattern(picturePattern)
+FileList::FileList(QWidget* parent) : QListWidget(parent)
 {
     setObjectName(QStringLiteral("File1"));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -16,18 +16,9 @@ bool FileList::setFolder(const QString& path)
     const std::optional<QString> folder = readableFolder(path);
     if (!folder)
         return false;
-    const bool changed = *folder != m_folder;
     m_folder = *folder;
-    fill(patternFiles(m_folder, m_pattern), {});
-    if (changed)
-        emit folderChanged(m_folder);
+    fill(folderPictures(m_folder), {});
     return true;
-}
-
-void FileList::setPattern(const QString& pattern)
-{
-    m_pattern = pattern;
-    refresh();
 }
 
 QStringList FileList::selectedFileNames() const
@@ -45,7 +36,7 @@ void FileList::refresh()
 {
     if (m_folder.isEmpty())
         return;
-    fill(patternFiles(m_folder, m_pattern), selectedFileNames());
+    fill(folderPictures(m_folder), selectedFileNames());
 }
 
 void FileList::fill(const QStringList& names, const QStringList& keepSelected)

@@ -6,8 +6,8 @@
 
 namespace kumi {
 
-// A file list: the files of one folder that match a pattern ("*.jpg;*.bmp"), without regard
-// to case, sorted by name. Its name is "File1", as on the windows that carry one.
+// A file list: the picture files of one folder in the order folderPictures gives. Its name is
+// "File1", as on the windows that carry one.
 class FileList : public QListWidget
 {
     Q_OBJECT
@@ -20,23 +20,16 @@ public:
     // Lists `path`; false (the list unchanged) when it is no folder that can be read.
     bool setFolder(const QString& path);
 
-    QString pattern() const { return m_pattern; }
-    void setPattern(const QString& pattern);
-
     // The file names of the selected entries, in the order of the list (not of the clicks).
     QStringList selectedFileNames() const;
 
     // Reads the folder again; entries that are still there stay selected.
     void refresh();
 
-signals:
-    void folderChanged(const QString& folder);
-
 private:
     void fill(const QStringList& names, const QStringList& keepSelected);
 
     QString m_folder;
-    QString m_pattern;
 };
 
 } // namespace kumi

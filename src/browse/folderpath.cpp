@@ -73,4 +73,9 @@ QStringList folderChain(const QString& folder)
     return chain;
 }
 
+QStringList folderPictures(const QString& folder)
+{
+    return patternFiles(folder, picturePattern);
+}
+
 } // namespace kumi

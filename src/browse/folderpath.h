@@ -33,6 +33,9 @@ QStringList patternFilters(const QString& pattern);
 // by name without regard to case. Hidden files are left out.
 QStringList patternFiles(const QString& folder, const QString& pattern);
 
+// The names of the picture files in `folder` (picturePattern), in the file list's order.
+QStringList folderPictures(const QString& folder);
+
 // The names of the folders in `folder`, sorted by name without regard to case; hidden
 // folders are left out.
 QStringList subfolderNames(const QString& folder);

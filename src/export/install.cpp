@@ -21,8 +21,8 @@ void installExport(Program& program)
     form1.onMenu(form1.jpegSaveItem(), [saves] { saves->savejpg(); });
     form1.onMenu(form1.clipboardMenu(), [&program](int index) { clip11(program, index); });
     form1.onMenu(form1.pngSaveItem(), [&program] { pngsave(program); });
-    form1.onMenu(form1.sheetFileSaveItem(), [&program] { docsave(program); });
-    form1.onMenu(form1.sheetFileOpenItem(), [&program] { docopen(program); });
+    form1.onMenu(form1.sheetFileSaveItem(), [&program] { saveSheetFile(program); });
+    form1.onMenu(form1.sheetFileOpenItem(), [&program] { openChosenSheetFile(program); });
     form1.onMenu(form1.printItem(), [&program] { printSheet(program); });
     form1.onMenu(form1.pdfSaveItem(), [&program] { pdfsave(program); });
 }

@@ -12,9 +12,9 @@ class Program;
 SheetLayout layoutInForce(Program& program);
 
 // docsave1: keeps the sheet in a sheet file (".kumi") named with the save dialogs.
-void docsave(Program& program);
+void saveSheetFile(Program& program);
 // docopen1: asks for a sheet file and opens it.
-void docopen(Program& program);
+void openChosenSheetFile(Program& program);
 
 // Replaces the sheet with the one kept in `path` and puts the layout settings it was made
 // with in force, so that the next picture laid continues its numbering and placement.

@@ -187,6 +187,10 @@ std::optional<KeptSheet> readKept(const QJsonObject& root, const QDir& folder)
         slot.path = path.isEmpty() ? path : QDir::cleanPath(folder.absoluteFilePath(path));
         slot.place = {r.twips(in, "left"), r.twips(in, "top"), r.number(in, "width", 0, twipsLimit),
                       r.number(in, "height", 0, twipsLimit)};
+        // The own size came with a later version of the file; an older file has none.
+        if (in.contains(QLatin1String("ownWidth")) || in.contains(QLatin1String("ownHeight")))
+            slot.ownSize = {r.whole(in, "ownWidth", 0, std::numeric_limits<int>::max()),
+                            r.whole(in, "ownHeight", 0, std::numeric_limits<int>::max())};
         slot.framed = r.flag(in, "framed");
         slot.erased = r.flag(in, "erased");
         if (in.contains(QLatin1String("caption"))) {
@@ -275,6 +279,40 @@ bool textsWithinLimit(const KeptSheet& kept)
 
 } // namespace
 
+QString sheetFileErrorMessage(SheetFileError error, const QString& shownPath)
+{
+    switch (error) {
+    case SheetFileError::NewerVersion:
+        return QStringLiteral("%1 は新しい版のプログラムで作られた組写真ファイルです。"
+                              "開けませんでした。")
+            .arg(shownPath);
+    case SheetFileError::Unreadable:
+        return QStringLiteral("%1 を読めませんでした。").arg(shownPath);
+    case SheetFileError::TooLarge:
+        return QStringLiteral("%1 の組写真は大きすぎます（開けるのは幅 %2、高さ %3、"
+                              "合わせて %4 ピクセルまでです）。開けませんでした。")
+            .arg(shownPath)
+            .arg(qint64(maxSheetWidthPixels))
+            .arg(qint64(maxSheetHeightPixels))
+            .arg(qint64(maxSheetPixels));
+    case SheetFileError::TextTooLong:
+        return QStringLiteral("%1 には %2 文字を超える見出しがあります。開けませんでした。")
+            .arg(shownPath)
+            .arg(maxCaptionChars);
+    case SheetFileError::None:
+    case SheetFileError::NotSheetFile:
+        break;
+    }
+    return QStringLiteral("%1 は組写真ファイルではないか、壊れています。開けませんでした。")
+        .arg(shownPath);
+}
+
+QString unreadablePicturesMessage(const QStringList& shownPaths)
+{
+    return QStringLiteral("次の画像ファイルが見つからないか読めないため、空の枠にしました。") +
+           QLatin1Char('\n') + shownPaths.join(QLatin1Char('\n'));
+}
+
 QByteArray sheetFileText(const SheetModel& sheet, const SheetLayout& layout,
                          const QString& sheetFolder)
 {
@@ -289,6 +327,10 @@ QByteArray sheetFileText(const SheetModel& sheet, const SheetLayout& layout,
                         {QStringLiteral("height"), slot.place.height()},
                         {QStringLiteral("framed"), slot.framed},
                         {QStringLiteral("erased"), slot.erased}};
+        if (!slot.ownSize.isEmpty()) {
+            out.insert(QStringLiteral("ownWidth"), slot.ownSize.width());
+            out.insert(QStringLiteral("ownHeight"), slot.ownSize.height());
+        }
         if (slot.caption && !slot.erased)
             out.insert(QStringLiteral("caption"), captionObject(*slot.caption));
         pictures.append(out);
@@ -405,7 +447,8 @@ void restoreSheet(SheetModel& sheet, const KeptSheet& kept,
     for (const KeptSlot& slot : kept.pictures) {
         sheet.setSlotTemplateFramed(slot.framed);
         // An erased slot keeps its path for the numbering of the one-picture view.
-        sheet.addSlot(slot.number, slot.path, slot.erased ? QImage() : bitmapFor(slot), slot.place);
+        sheet.addSlot(slot.number, slot.path, slot.erased ? QImage() : bitmapFor(slot), slot.place,
+                      slot.ownSize);
         if (slot.erased) {
             sheet.eraseSlot(slot.number);
             continue;

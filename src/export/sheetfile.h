@@ -43,6 +43,9 @@ struct KeptSlot
     int number = 0;
     QString path; // full path
     QRectF place;
+    // The picture's own size in hundredths of a millimetre; empty when the file kept none
+    // (an earlier version's).
+    QSize ownSize;
     bool framed = false;
     bool erased = false;
     std::optional<SheetCaption> caption;
@@ -80,6 +83,11 @@ constexpr double maxSheetPixels = 2147483648.0;
 // The longest caption or title a sheet file opens, in characters (UTF-16 units): the most
 // the window's edit boxes take.
 constexpr qsizetype maxCaptionChars = 32767;
+
+// What the user is told when the sheet file `shownPath` could not be opened for `error`.
+QString sheetFileErrorMessage(SheetFileError error, const QString& shownPath);
+// What the user is told of kept pictures shown as empty frames.
+QString unreadablePicturesMessage(const QStringList& shownPaths);
 
 constexpr int sheetFileVersion = 1;
 // A sheet file larger than this is not read.

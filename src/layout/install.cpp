@@ -3,11 +3,9 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "browse/filelist.h"
+#include "layout/composer.h"
 #include "layout/layoutmenus.h"
 #include "layout/layoutstep.h"
-#include "sheet/steprules.h"
-#include "toolkit/imagebox.h"
-#include "toolkit/label.h"
 
 #include <QPushButton>
 
@@ -22,16 +20,10 @@ void installLayout(Program& program)
         const FileList* files = program.form1().file1();
         runLayoutStep(program, files->folder(), files->selectedFileNames());
     });
-    // Every change of the selection's caption is copied into indexn2 at once.
-    Label* selection = f1.selectionLabel();
-    QObject::connect(selection, &Label::captionChanged, &program,
-                     [&program](const QString& caption) {
-                         program.state().indexn2 = Value(caption);
-                         // The sheet keeps the selection when it names a picture on it.
-                         const std::optional<int> number = selectedNumber(Value(caption));
-                         if (!number || !program.sheet().setSelection(*number))
-                             program.sheet().setSelection(0);
-                     });
+    // The button stays disabled while a layout or a sheet file's opening runs.
+    QPushButton* button = f1.layoutButton();
+    QObject::connect(&program.composer(), &Composer::layingChanged, button,
+                     [button](bool laying) { button->setEnabled(!laying); });
 }
 
 } // namespace kumi

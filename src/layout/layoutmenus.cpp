@@ -2,65 +2,41 @@
 
 #include "app/form1.h"
 #include "app/program.h"
-#include "layout/nextslot.h"
+#include "layout/composer.h"
 #include "sheet/sheetmodel.h"
-#include "toolkit/screen.h"
+#include "toolkit/value.h"
 
 #include <QLineEdit>
-
-#include <array>
 
 namespace kumi {
 
 namespace {
 
-struct PictureSize
+// The size boxes' numbers: a box that holds no number counts as 0.
+double boxNumber(const QLineEdit* box)
 {
-    int width;
-    int height;
-};
+    return parseNumber(box->text()).value_or(0);
+}
 
-// All in the proportions 4 : 3, in twips.
-constexpr std::array<PictureSize, 8> pictureSizes{{{2000, 1500},
-                                                   {2800, 2100},
-                                                   {3600, 2700},
-                                                   {4800, 3600},
-                                                   {7200, 5400},
-                                                   {9600, 7200},
-                                                   {10800, 8100},
-                                                   {12000, 9000}}};
-
-void choosePictureSize(Program& program, int index)
+// The operation window's layout menus, caption menus and size boxes show the composer's
+// options.
+void showOptions(Program& program)
 {
     Form1& f1 = program.form1();
-    f1.pictureSizeMenu().check(index);
-    if (index < 0 || index >= int(pictureSizes.size()))
-        return;
-    f1.widthBox()->setText(QString::number(pictureSizes[index].width));
-    f1.heightBox()->setText(QString::number(pictureSizes[index].height));
-}
-
-void chooseSheetWidth(Program& program, int index)
-{
-    program.form1().sheetWidthMenu().check(index);
-    SheetModel& sheet = program.sheet();
-    sheet.setSize({sheetWidthFor(index, screenTwips().width), sheet.size().height()});
-    program.state().sw = sheet.size().width();
-}
-
-void chooseSpacing(Program& program, int index)
-{
-    program.form1().spacingMenu().check(index);
-    program.state().kankaku = static_cast<std::int16_t>(index);
-}
-
-void choosePictureFrame(Program& program, int index)
-{
-    program.form1().pictureFrameMenu().check(index);
-    // New slots and captions copy their template's frame; those on the sheet keep theirs.
-    // The preview and the single-picture view follow the slot template's.
-    program.sheet().setSlotTemplateFramed(index != 0);
-    program.sheet().setTemplateFramed(index != 0);
+    const LayoutOptions& options = program.composer().options();
+    f1.pictureSizeMenu().check(options.sizeItem);
+    f1.sheetWidthMenu().check(options.widthRule);
+    f1.spacingMenu().check(options.spacing);
+    f1.pictureFrameMenu().check(options.pictureFramed ? 1 : 0);
+    f1.captionKindMenu().check(options.captionItem);
+    f1.albumTitleMenu().check(options.titleItem);
+    // A box is rewritten only when it says another number: what is being typed stays.
+    const auto show = [](QLineEdit* box, double value) {
+        if (boxNumber(box) != value)
+            box->setText(QString::number(value));
+    };
+    show(f1.widthBox(), options.width);
+    show(f1.heightBox(), options.height);
 }
 
 } // namespace
@@ -68,10 +44,23 @@ void choosePictureFrame(Program& program, int index)
 void installLayoutMenus(Program& program)
 {
     Form1& f1 = program.form1();
-    f1.onMenu(f1.pictureSizeMenu(), [&program](int i) { choosePictureSize(program, i); });
-    f1.onMenu(f1.sheetWidthMenu(), [&program](int i) { chooseSheetWidth(program, i); });
-    f1.onMenu(f1.spacingMenu(), [&program](int i) { chooseSpacing(program, i); });
-    f1.onMenu(f1.pictureFrameMenu(), [&program](int i) { choosePictureFrame(program, i); });
+    Composer& composer = program.composer();
+    f1.onMenu(f1.pictureSizeMenu(), [&composer](int i) { composer.choosePictureSizeItem(i); });
+    f1.onMenu(f1.sheetWidthMenu(), [&composer](int i) { composer.chooseSheetWidth(i); });
+    f1.onMenu(f1.spacingMenu(), [&composer](int i) { composer.chooseSpacing(i); });
+    f1.onMenu(f1.pictureFrameMenu(), [&composer](int i) { composer.choosePictureFrame(i != 0); });
+    // Each box writes its own number: a box shown afresh does not write the other's old one.
+    QObject::connect(f1.widthBox(), &QLineEdit::textChanged, &f1, [&program] {
+        Composer& c = program.composer();
+        c.setPictureSize(boxNumber(program.form1().widthBox()), c.options().height);
+    });
+    QObject::connect(f1.heightBox(), &QLineEdit::textChanged, &f1, [&program] {
+        Composer& c = program.composer();
+        c.setPictureSize(c.options().width, boxNumber(program.form1().heightBox()));
+    });
+    QObject::connect(&composer, &Composer::optionsChanged, &f1,
+                     [&program] { showOptions(program); });
+    showOptions(program);
 }
 
 } // namespace kumi

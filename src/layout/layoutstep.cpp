@@ -3,12 +3,9 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "browse/folderpath.h"
-#include "layout/captiontext.h"
-#include "layout/nextslot.h"
+#include "layout/composer.h"
 #include "layout/previewfit.h"
 #include "layout/slotpreparer.h"
-#include "picture/picture.h"
-#include "picture/picturerefusal.h"
 #include "sheet/form2.h"
 #include "sheet/sheetmodel.h"
 #include "toolkit/dialogs.h"
@@ -37,40 +34,9 @@ namespace kumi {
 
 namespace {
 
-std::optional<double> positiveNumber(const QLineEdit* box)
-{
-    const auto number = box ? parseNumber(box->text()) : std::nullopt;
-    if (!number || !(*number > 0))
-        return std::nullopt;
-    return number;
-}
-
 QSize pixelSize(double width, double height)
 {
     return slotPixels(width, height, screenScale());
-}
-
-// The size boxes must both hold a positive number before anything is laid.
-struct SetSize
-{
-    double width = 0;  // single precision, as the slot's width
-    double height = 0; // single precision, as the slot's height
-    double heightNumber = 0;
-};
-
-std::optional<SetSize> readSizeBoxes(Program& program)
-{
-    Form1& f1 = program.form1();
-    const auto width = positiveNumber(f1.widthBox());
-    const auto height = positiveNumber(f1.heightBox());
-    if (width && height)
-        return SetSize{static_cast<float>(*width), static_cast<float>(*height), *height};
-    // The box as the user sees it, by the heading beside it.
-    const QString box = !width ? QStringLiteral("横") : QStringLiteral("縦");
-    program.dialogs().messageBox(
-        QStringLiteral("サイズの%1に正の数を入れてください。画像は表示しませんでした。").arg(box),
-        MessageButtons::Ok, QStringLiteral("メッセージ"));
-    return std::nullopt;
 }
 
 // Shows the file in the preview box, fitted into 2664 x 1993, and asks whether to lay it.
@@ -104,111 +70,55 @@ void showLastLaid(Form1& f1, const QString& fileName, const QString& path, int n
     f1.numberLabel()->setCaption(QString::number(number));
 }
 
-void addCaption(Program& program, int m, const QString& fileName, const QString& path)
-{
-    SharedState& state = program.state();
-    Form2& f2 = program.form2();
-    const QFileInfo info(path);
-    const CaptionSource source{fileName, path, info.lastModified(), info.size(), m};
-    SheetModel& sheet = program.sheet();
-    const SheetSlot* slot = sheet.slot(m);
-    if (!slot || !sheet.addCaption(m, state.labelno, captionText(state.labelno, source),
-                                   slot->place.topLeft() + QPointF(state.capx, state.capy)))
-        return;
-    f2.setWindowStateClassic(stateNormal);
-    // The title comes up after a captioned picture while "無し" is checked; the menu
-    // keeps its marks.
-    if (program.form1().albumTitleMenu().item(0)->isChecked())
-        sheet.setTitleShown(true);
-}
-
-// Lays one readable file as slot maxid + 1 with its slot bitmap, `width` twips wide.
-void laySlot(Program& program, const QString& fileName, const QString& path, const QImage& bitmap,
-             QSize ownSize, double width, const SetSize& setSize)
-{
-    SharedState& state = program.state();
-    Form1& f1 = program.form1();
-    Form2& f2 = program.form2();
-    f2.show();
-    const int m = ++state.maxid;
-    SheetModel& sheet = program.sheet();
-    QRectF pattern = sheet.slotTemplatePlace();
-    pattern.moveTop(state.topmargin);
-    sheet.setSlotTemplatePlace(pattern);
-    state.picpath.set(m, path);
-
-    // The picture before is slot m - 1 wherever it was moved, or the template when that
-    // slot is not on the sheet.
-    const SheetSlot* before = sheet.slot(m - 1);
-    const TwipsRect previous = twipsRect(before ? before->place : pattern);
-    const SlotPlace place = nextSlotPlace({previous, twipsRect(pattern), width, state.sw,
-                                           state.maxtop, double(state.xgap), double(state.ygap)});
-    state.maxtop = place.maxtop;
-    // The bitmap takes the slot's shape, which equal spacing stretches; the viewer takes
-    // the picture's proportions from the file's own size.
-    sheet.addSlot(m, path, bitmap, {place.left, place.top, width, setSize.height}, ownSize);
-    sheet.setSize({sheet.size().width(),
-                   sheetHeightFor(place.top, setSize.heightNumber, screenTwips().height)});
-    if (state.labelno != 0)
-        addCaption(program, m, fileName, path);
-    showLastLaid(f1, fileName, path, m);
-}
-
-// One layout while it runs: its button disabled, its progress shown when it lays more than
-// a handful of files, and whether it was cancelled or the program is ending.
+// One layout while it runs in the windows: its progress shown when it lays more than a
+// handful of files, the sheet window following each picture laid, and whether the program
+// is ending.
 class LayoutRun
 {
 public:
-    LayoutRun(Program& program, Form1& f1, int total) : m_button(f1.layoutButton()), m_total(total)
+    LayoutRun(Program& program, int total) : m_program(program), m_total(total)
     {
-        if (m_button)
-            m_button->setEnabled(false);
+        Composer& composer = program.composer();
         QObject::connect(&program, &Program::unloaded, &m_watch, [this](int number) {
             if (number == 1 || number == 2) {
                 m_ending = true;
-                m_loop.quit();
+                m_program.composer().cancel();
             }
         });
+        QObject::connect(&composer, &Composer::progressed, &m_watch,
+                         [this](int done) { advance(done); });
+        QObject::connect(&composer, &Composer::slotLaid, &m_watch,
+                         [this](int number, const QString& path) { laid(number, path); });
+        QObject::connect(&composer, &Composer::layingFinished, &m_watch,
+                         [this](const QStringList& skipped) {
+                             m_skipped = skipped;
+                             m_loop.quit();
+                         });
         if (total <= handful)
             return;
+        Form1& f1 = program.form1();
         m_progress = newSheetProgress(f1, QStringLiteral("layoutProgress"), progressText(0), total,
                                       Qt::NonModal);
-        QObject::connect(m_progress, &QProgressDialog::canceled, &m_loop, &QEventLoop::quit);
+        QObject::connect(m_progress, &QProgressDialog::canceled, &m_watch,
+                         [this] { m_program.composer().cancel(); });
     }
 
-    ~LayoutRun()
-    {
-        delete m_progress;
-        if (m_button)
-            m_button->setEnabled(true);
-    }
+    ~LayoutRun() { delete m_progress; }
 
     LayoutRun(const LayoutRun&) = delete;
     LayoutRun& operator=(const LayoutRun&) = delete;
 
+    // Lets events run until the layout ends. The windows' layout is one act for its caller
+    // (the button's handler and the scripts that press it wait for the whole sheet), so its
+    // files are laid from this loop; the composer itself takes each file from the event loop.
+    void waitForEnd()
+    {
+        if (m_program.composer().isLaying())
+            m_loop.exec();
+    }
+
     bool programEnding() const { return m_ending; }
-    bool stopped() const { return m_ending || (m_progress && m_progress->wasCanceled()); }
-
-    // Lets events run until the file is prepared; false when the layout was stopped meanwhile.
-    bool waitFor(const QFuture<PreparedSlot>& future)
-    {
-        if (!future.isFinished()) {
-            QFutureWatcher<PreparedSlot> watcher;
-            QObject::connect(&watcher, &QFutureWatcherBase::finished, &m_loop, &QEventLoop::quit);
-            watcher.setFuture(future);
-            if (!future.isFinished() && !stopped())
-                m_loop.exec();
-        }
-        return !stopped();
-    }
-
-    void advance(int done)
-    {
-        if (!m_progress)
-            return;
-        m_progress->setLabelText(progressText(done));
-        m_progress->setValue(done);
-    }
+    const QStringList& skipped() const { return m_skipped; }
 
 private:
     static constexpr int handful = 5;
@@ -218,12 +128,42 @@ private:
         return QStringLiteral("画像を並べています。（%1 / %2）").arg(done).arg(m_total);
     }
 
-    QPointer<QPushButton> m_button;
+    void advance(int done)
+    {
+        if (!m_progress)
+            return;
+        m_progress->setLabelText(progressText(done));
+        m_progress->setValue(done);
+        stopWhenCancelled();
+    }
+
+    // The progress may be cancelled from anywhere (its button, its close box, a script).
+    void stopWhenCancelled()
+    {
+        if (m_progress && m_progress->wasCanceled())
+            m_program.composer().cancel();
+    }
+
+    void laid(int number, const QString& path)
+    {
+        if (m_ending)
+            return;
+        Form1& f1 = m_program.form1();
+        Form2& f2 = m_program.form2();
+        f2.show();
+        if (m_program.sheet().caption(number))
+            f2.setWindowStateClassic(stateNormal);
+        showLastLaid(f1, QFileInfo(path).fileName(), path, number);
+        stopWhenCancelled();
+    }
+
+    Program& m_program;
     QPointer<QProgressDialog> m_progress;
     QObject m_watch;
     QEventLoop m_loop;
     const int m_total;
     bool m_ending = false;
+    QStringList m_skipped;
 };
 
 } // namespace
@@ -251,23 +191,22 @@ QProgressDialog* newSheetProgress(Form1& f1, const QString& objectName, const QS
     return progress;
 }
 
-int layoutWorkers()
-{
-    return std::max(1, QThread::idealThreadCount());
-}
-
 void runLayoutStep(Program& program, const QString& folder, const QStringList& fileNames,
                    int workers)
 {
-    if (fileNames.isEmpty())
+    Composer& composer = program.composer();
+    if (fileNames.isEmpty() || composer.isLaying())
         return;
+    const QString box = sizeBoxAtFault(composer.options());
+    if (!box.isEmpty()) {
+        // The box as the user sees it, by the heading beside it.
+        program.dialogs().messageBox(
+            QStringLiteral("サイズの%1に正の数を入れてください。画像は表示しませんでした。")
+                .arg(box),
+            MessageButtons::Ok, QStringLiteral("メッセージ"));
+        return;
+    }
     Form1& f1 = program.form1();
-    QPointer<QPushButton> button = f1.layoutButton();
-    if (button && !button->isEnabled())
-        return; // a layout is running
-    const auto setSize = readSizeBoxes(program);
-    if (!setSize)
-        return;
     SharedState& state = program.state();
     state.fname = fnameFromFolder(folder);
     QStringList paths;
@@ -277,72 +216,31 @@ void runLayoutStep(Program& program, const QString& folder, const QStringList& f
     // window's while the sheet window is not loaded), so they stay sharp where a pixel has
     // more than one.
     const QWidget* sheetWindow = program.loadedForm(2);
-    const double deviceRatio = (sheetWindow ? sheetWindow : &f1)->devicePixelRatioF();
-    const SlotSizing sizing{state.kankaku, setSize->width, setSize->height, screenScale(),
-                            deviceRatio};
+    composer.setScreen(screenTwips());
+    composer.setDevicePixelRatio((sheetWindow ? sheetWindow : &f1)->devicePixelRatioF());
+    composer.setWorkers(workers);
+    // "表示確認" is asked of each file as it comes, ticked or not at that moment.
+    composer.setConfirmation([&program](const QString& path, double ratio) {
+        const QCheckBox* confirm = program.form1().confirmBox();
+        if (!confirm || !confirm->isChecked())
+            return std::optional<bool>(true);
+        return previewConfirms(program, path, ratio);
+    });
 
-    LayoutRun run(program, f1, int(fileNames.size()));
-    SlotPreparer preparer(paths, sizing, workers);
-    const QCheckBox* confirm = f1.confirmBox();
-    QStringList skipped;
-    for (int i = 0; i < fileNames.size() && !run.stopped(); ++i) {
-        if (!run.waitFor(preparer.future(i)))
-            break;
-        PreparedSlot prepared = preparer.take(i);
-        const QString& fileName = fileNames[i];
-        const QString& path = paths[i];
-        state.fname = fnameFromFolder(folder);
-        run.advance(i + 1);
-        if (!prepared.header) {
-            skipped << withRefusal(fileName, path, {});
-            continue;
-        }
-        const double ratio =
-            double(prepared.header->himetric.height()) / prepared.header->himetric.width();
-        if (confirm && confirm->isChecked()) {
-            const auto answer = previewConfirms(program, path, ratio);
-            if (run.stopped())
-                break;
-            if (!answer) {
-                skipped << fileName;
-                continue;
-            }
-            if (!*answer)
-                continue;
-        }
-        // The width rule may have been changed from the menu while the layout ran.
-        const double width = slotWidth(state.kankaku, setSize->width, setSize->height, ratio);
-        if (width != prepared.width)
-            prepared.bitmap =
-                loadSlotBitmap(path, pixelSize(width, setSize->height), sizing.devicePixelRatio);
-        letPendingEventsRun(2);
-        if (run.stopped())
-            break;
-        if (!prepared.bitmap) {
-            skipped << withRefusal(
-                fileName, path,
-                devicePixels(pixelSize(width, setSize->height), sizing.devicePixelRatio));
-            continue;
-        }
-        if (state.maxid == std::numeric_limits<std::int16_t>::max()) {
-            skipped << fileName;
-            continue;
-        }
-        laySlot(program, fileName, path, *prepared.bitmap, prepared.header->himetric, width,
-                *setSize);
-    }
+    LayoutRun run(program, int(paths.size()));
+    if (!composer.lay(paths))
+        return;
+    run.waitForEnd();
+    composer.setConfirmation({});
     if (run.programEnding())
         return;
     Form2& f2 = program.form2();
     f2.setWindowStateClassic(stateNormal);
     if (f2.isVisible())
         f2.bringToFront();
-    if (!skipped.isEmpty()) {
-        program.dialogs().messageBox(
-            QStringLiteral("次のファイルは画像として読めなかったため、表示しませんでした。\n") +
-                skipped.join(QLatin1Char('\n')),
-            MessageButtons::Ok, QStringLiteral("メッセージ"));
-    }
+    if (!run.skipped().isEmpty())
+        program.dialogs().messageBox(skippedFilesMessage(run.skipped()), MessageButtons::Ok,
+                                     QStringLiteral("メッセージ"));
 }
 
 } // namespace kumi

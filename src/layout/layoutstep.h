@@ -1,5 +1,7 @@
 #pragma once
 
+#include "layout/slotpreparer.h"
+
 #include <QString>
 #include <QStringList>
 #include <Qt>
@@ -16,9 +18,6 @@ class Program;
 // window and clear of the middle of the screen. The caller owns it.
 QProgressDialog* newSheetProgress(Form1& f1, const QString& objectName, const QString& text,
                                   int total, Qt::WindowModality modality);
-
-// The threads a layout decodes on: one for each processor core.
-int layoutWorkers();
 
 // Lays the files `fileNames` of `folder`, in that order, on the sheet: one new picture
 // slot each, at the size of the operation window's size boxes, right of the slot laid

@@ -3,8 +3,10 @@
 #include "layout/nextslot.h"
 
 #include <QPromise>
+#include <QThread>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace kumi {
@@ -25,6 +27,11 @@ std::optional<QImage> compactSlotBitmap(std::optional<QImage> bitmap)
 
 } // namespace
 
+int layoutWorkers()
+{
+    return std::max(1, QThread::idealThreadCount());
+}
+
 std::optional<QImage> loadSlotBitmap(const QByteArray& bytes, QSize pixels, double ratio)
 {
     return compactSlotBitmap(loadPictureForScreen(bytes, pixels, ratio, PixelLayout::compact));
@@ -40,7 +47,13 @@ QSize slotPixels(double width, double height, const TwipsScale& scale)
     return {std::max(1, scale.toPixelsX(width)), std::max(1, scale.toPixelsY(height))};
 }
 
-PreparedSlot prepareSlot(const QString& path, const SlotSizing& sizing)
+namespace {
+
+// Reads the file and its header, takes the slot's width in twips from `widthFor` the
+// picture's height / width, and decodes it at that width and `height` twips when it fits
+// the picture budget.
+PreparedSlot prepareAt(const QString& path, const SlotSizing& sizing,
+                       const std::function<double(double ratio)>& widthFor, double height)
 {
     PreparedSlot slot;
     // The file is opened and read once: its header gives the slot's width, then it is
@@ -51,8 +64,8 @@ PreparedSlot prepareSlot(const QString& path, const SlotSizing& sizing)
             if (header.himetric.isEmpty())
                 return QSize();
             const double ratio = double(header.himetric.height()) / header.himetric.width();
-            slot.width = slotWidth(sizing.kankaku, sizing.width, sizing.height, ratio);
-            const QSize pixels = slotPixels(slot.width, sizing.height, sizing.scale);
+            slot.width = widthFor(ratio);
+            const QSize pixels = slotPixels(slot.width, height, sizing.scale);
             return fitsPictureBudget(pixels) ? pixels : QSize();
         },
         sizing.devicePixelRatio, PixelLayout::compact);
@@ -63,8 +76,33 @@ PreparedSlot prepareSlot(const QString& path, const SlotSizing& sizing)
     return slot;
 }
 
+} // namespace
+
+PreparedSlot prepareSlot(const QString& path, const SlotSizing& sizing)
+{
+    return prepareAt(
+        path, sizing,
+        [&sizing](double ratio) {
+            return slotWidth(sizing.kankaku, sizing.width, sizing.height, ratio);
+        },
+        sizing.height);
+}
+
+PreparedSlot prepareKeptSlot(const QString& path, QSizeF slotSize, const SlotSizing& sizing)
+{
+    return prepareAt(
+        path, sizing, [slotSize](double) { return slotSize.width(); }, slotSize.height());
+}
+
 SlotPreparer::SlotPreparer(QStringList paths, SlotSizing sizing, int workers)
-    : m_paths(std::move(paths)), m_sizing(sizing), m_workers(std::max(0, workers))
+    : SlotPreparer(std::move(paths), {}, sizing, workers)
+{
+}
+
+SlotPreparer::SlotPreparer(QStringList paths, std::vector<QSizeF> slotSizes, SlotSizing sizing,
+                           int workers)
+    : m_paths(std::move(paths)), m_slotSizes(std::move(slotSizes)), m_sizing(sizing),
+      m_workers(std::max(0, workers))
 {
     m_pool.setMaxThreadCount(std::max(1, m_workers));
     m_futures.reserve(m_paths.size());
@@ -84,19 +122,28 @@ void SlotPreparer::startUpTo(int index)
     while (int(m_futures.size()) <= last) {
         auto promise = std::make_shared<QPromise<PreparedSlot>>();
         m_futures.push_back(promise->future());
-        const QString path = m_paths[int(m_futures.size()) - 1];
+        const int index = int(m_futures.size()) - 1;
         if (m_workers == 0) {
             promise->start();
-            promise->addResult(prepareSlot(path, m_sizing));
+            promise->addResult(prepare(index));
             promise->finish();
             continue;
         }
-        m_pool.start([promise, path, sizing = m_sizing] {
+        m_pool.start([this, promise, index] {
             promise->start();
-            promise->addResult(prepareSlot(path, sizing));
+            promise->addResult(prepare(index));
             promise->finish();
         });
     }
+}
+
+PreparedSlot SlotPreparer::prepare(int index) const
+{
+    // Only constant members are read here, from any thread; the destructor waits for the
+    // workers before they go.
+    const QString& path = m_paths[index];
+    return m_slotSizes.empty() ? prepareSlot(path, m_sizing)
+                               : prepareKeptSlot(path, m_slotSizes[size_t(index)], m_sizing);
 }
 
 QFuture<PreparedSlot> SlotPreparer::future(int index)

@@ -24,6 +24,9 @@ struct SlotSizing
     double devicePixelRatio = 1;
 };
 
+// The threads a layout decodes on: one for each processor core.
+int layoutWorkers();
+
 // One file made ready for its slot.
 struct PreparedSlot
 {
@@ -50,6 +53,9 @@ QSize slotPixels(double width, double height, const TwipsScale& scale);
 // slot whose bitmap would pass the picture budget (a picture of absurd proportions) gets
 // none, as a file that cannot be decoded.
 PreparedSlot prepareSlot(const QString& path, const SlotSizing& sizing);
+// Reads one file for a slot of a kept size, `slotSize` in twips (a reopened sheet's): its
+// own size and its bitmap at that size, on any thread.
+PreparedSlot prepareKeptSlot(const QString& path, QSizeF slotSize, const SlotSizing& sizing);
 
 // Prepares the files of a layout in the background on `workers` threads, in order and only
 // a few files ahead of the one taken last, so that few decoded pictures wait for their slot.
@@ -59,6 +65,8 @@ class SlotPreparer
 {
 public:
     SlotPreparer(QStringList paths, SlotSizing sizing, int workers);
+    // Prepares each file for a slot of its own kept size, `slotSizes` in twips, one a path.
+    SlotPreparer(QStringList paths, std::vector<QSizeF> slotSizes, SlotSizing sizing, int workers);
     // Drops the files not yet started and waits for those being decoded.
     ~SlotPreparer();
 
@@ -74,7 +82,10 @@ public:
 private:
     void startUpTo(int index);
 
+    PreparedSlot prepare(int index) const;
+
     const QStringList m_paths;
+    const std::vector<QSizeF> m_slotSizes;
     const SlotSizing m_sizing;
     const int m_workers;
     QThreadPool m_pool;

@@ -3,6 +3,7 @@ list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/nextslot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/previewfit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/slotpreparer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/composer.cpp
 )
 list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/install.cpp

@@ -16,51 +16,22 @@
 
 namespace kumi {
 
-namespace {
-
-constexpr int hideAllKind = 6;
-
-void markTitleNone(Program& program)
-{
-    // Only "無し" and "有り" take part in the marks; "表示内容設定" never carries one.
-    program.form1().albumTitleMenu().check(0);
-}
-
-} // namespace
-
 void chooseCaptionKind(Program& program, int k)
 {
-    program.form1().captionKindMenu().check(k);
-    program.state().labelno = static_cast<std::int16_t>(k);
-    if (k != hideAllKind)
-        return;
-    program.sheet().setAllCaptionsShown(false);
-    program.sheet().setTitleShown(false);
-    program.state().labelno = 0;
-    markTitleNone(program);
+    program.composer().chooseCaptionItem(k);
 }
 
 void showAllCaptions(Program& program)
 {
-    program.sheet().setAllCaptionsShown(true);
-    MenuGroup& kinds = program.form1().captionKindMenu();
-    if (kinds.checkedIndex() == hideAllKind) {
-        kinds.check(1);
-        program.state().labelno = 1;
-    }
-    program.sheet().setTitleShown(true);
+    program.composer().showAllCaptions();
 }
 
 void chooseAlbumTitle(Program& program, int k)
 {
     switch (k) {
     case 0:
-        program.form1().albumTitleMenu().check(0);
-        program.sheet().setTitleShown(false);
-        return;
     case 1:
-        program.form1().albumTitleMenu().check(1);
-        program.sheet().setTitleShown(true);
+        program.composer().chooseTitleItem(k);
         return;
     case 2:
         program.form6().showModal();

@@ -200,7 +200,8 @@ void Form2::selectPicture(int n)
     sheet.raise({SheetPart::Slot, n});
     sheet.raise({SheetPart::Caption, n});
     Form1& f1 = m_program.form1();
-    f1.selectionLabel()->setCaption(QString::number(n));
+    sheet.setSelection(n);
+    m_program.refreshSelection();
     f1.setWindowStateClassic(stateNormal);
     f1.show();
     if (const SheetSlot* slot = sheet.slot(n)) {

@@ -109,9 +109,8 @@ void moveSheetToOrigin(Program& program)
 
 void clearSelection(Program& program)
 {
-    // The label's change event copies the empty text into indexn2.
-    if (Label* selection = program.form1().selectionLabel())
-        selection->setCaption(QString());
+    program.sheet().setSelection(0);
+    program.refreshSelection();
 }
 
 void eraseSelected(Program& program)
@@ -125,8 +124,6 @@ void eraseSelected(Program& program)
     }
     Form2& sheet = program.form2();
     sheet.show();
-    if (const Label* selection = program.form1().selectionLabel())
-        state.indexn2 = Value(selection->caption());
     const EraseDecision decision = decideErase(state.indexn2, state.maxid);
     switch (decision.verdict) {
     case EraseVerdict::AskForSelection:
@@ -146,14 +143,10 @@ void eraseSelected(Program& program)
 
 void eraseAll(Program& program)
 {
-    SharedState& state = program.state();
-    // Slots, captions and the title go from the sheet; the selection is emptied below.
-    program.sheet().eraseAll();
+    // Slots, captions, the title and the selection go from the sheet; "無し" is marked.
+    program.composer().eraseAll();
     program.form2().picture1()->update();
-    state.maxid = 0;
-    state.maxtop = 0;
     clearSelection(program);
-    program.form1().albumTitleMenu().check(0);
 }
 
 } // namespace kumi

@@ -90,7 +90,6 @@ void SheetControls::slotChanged(int n, unsigned changes)
             return;
         box->setBorderStyle(slot->framed ? 1 : 0);
         box->setPicture(slot->bitmap);
-        box->setSourceSize(slot->ownSize);
         box->setAccessibleName(
             QStringLiteral("%1 %2").arg(n).arg(QFileInfo(slot->path).fileName()));
     }

@@ -4,6 +4,7 @@ list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/captionrules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetmodel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetrenderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sheetdesign.cpp
 )
 list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/install.cpp

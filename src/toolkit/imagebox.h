@@ -22,11 +22,6 @@ public:
     void setStretch(bool stretch);
     bool stretch() const { return m_stretch; }
 
-    // The own size, in hundredths of a millimetre, of the file the picture was drawn from,
-    // when the picture is that file redrawn at another size or shape; empty otherwise.
-    void setSourceSize(QSize himetric) { m_sourceSize = himetric; }
-    QSize sourceSize() const { return m_sourceSize; }
-
     // 0 none, 1 single line.
     void setBorderStyle(int style);
     int borderStyle() const { return m_borderStyle; }
@@ -51,7 +46,6 @@ private:
     void takeOwnSize();
 
     QImage m_picture;
-    QSize m_sourceSize;
     bool m_stretch = false;
     int m_borderStyle = 0;
 };

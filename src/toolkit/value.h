@@ -17,7 +17,6 @@ public:
     Value(const QString& text) : m_value(text) {}
 
     bool isEmpty() const { return std::holds_alternative<std::monostate>(m_value); }
-    bool holdsNumber() const { return std::holds_alternative<double>(m_value); }
 
     // A number as its decimal form (no trailing zeros); empty as "".
     QString toText() const;

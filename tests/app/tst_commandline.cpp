@@ -534,6 +534,40 @@ private slots:
                  windowsSheet(f.pictures.path(), {}));
     }
 
+    // Neither the layout nor the opening of a sheet file makes a widget: the application is
+    // a QGuiApplication, in which making any widget ends the program.
+    void makesNoWidget_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<bool>("fromSheetFile");
+        QTest::newRow("a folder laid into a PNG") << "sheet.png" << false;
+        QTest::newRow("a folder kept as a sheet file") << "sheet.kumi" << false;
+        QTest::newRow("a sheet file into a PDF") << "sheet.pdf" << true;
+    }
+    void makesNoWidget()
+    {
+        QFETCH(QString, output);
+        QFETCH(bool, fromSheetFile);
+        BatchFolder f;
+        QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            bare.remove(QString::fromLatin1(name));
+        bare.insert(QStringLiteral("KUMI_REPORT_APPLICATION"), QStringLiteral("1"));
+        QString input = f.pictures.path();
+        if (fromSheetFile) {
+            input = f.out(QStringLiteral("kept.kumi"));
+            QCOMPARE(f.run({"--sheet", f.pictures.path(), "--output", input, "--captions", "name"})
+                         .status,
+                     0);
+        }
+        const Run run =
+            runProgramIn(f.home.path(), {"--sheet", input, "--output", f.out(output)}, bare);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.err.endsWith(QStringLiteral("application: QGuiApplication\n")),
+                 qPrintable(run.err));
+        QVERIFY(QFileInfo(f.out(output)).size() > 0);
+    }
+
     // A sheet file named on the command line opens with the windows: the sheet window shows
     // every slot and caption where the kept sheet had them.
     void startsWithASheetFile()

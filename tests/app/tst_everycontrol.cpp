@@ -4,6 +4,7 @@
 
 #include "app/form1.h"
 #include "app/form7.h"
+#include "app/settingsfile.h"
 #include "browse/filelist.h"
 #include "export/form8.h"
 #include "layout/layoutstep.h"
@@ -55,7 +56,7 @@ struct Fixture : ProgramFixture
         writePicture(dir.path(), QStringLiteral("a.jpg"), {640, 480}, Qt::darkBlue);
         writePicture(dir.path(), QStringLiteral("b.jpg"), {300, 400}, Qt::darkGreen);
         writePicture(dir.path(), QStringLiteral("c.jpg"), {640, 480}, Qt::darkRed);
-        state().labelno = 1;
+        program().composer().chooseCaptionItem(1);
         runLayoutStep(program(), dir.path(),
                       {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
         form2().move(420, 60);
@@ -331,7 +332,7 @@ QList<Row> table()
         f1Item(
             QStringLiteral("m221(%1)").arg(i),
             [i](Fixture& f) { QCOMPARE(f.state().kankaku, std::int16_t(i)); },
-            [i](Fixture& f) { f.state().kankaku = std::int16_t(1 - i); });
+            [i](Fixture& f) { f.program().composer().chooseSpacing(1 - i); });
     }
 
     // スライドショー
@@ -501,7 +502,9 @@ QList<Row> table()
         },
         [openDetail](Fixture& f) {
             openDetail(f);
-            f.state().topmargin = 900;
+            LayoutSettings settings = f.program().settingsInForce();
+            settings.values[0] = 900;
+            f.program().applySettings(settings);
             QDir::setCurrent(f.dir.path());
         });
     add(

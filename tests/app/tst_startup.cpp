@@ -2,6 +2,7 @@
 #include "app/form7.h"
 #include "app/settingsfile.h"
 #include "sheet/form2.h"
+#include "sheet/sheetdesign.h"
 #include "testutils.h"
 #include "toolkit/geometry.h"
 #include "toolkit/imagebox.h"
@@ -86,7 +87,31 @@ private slots:
     void aLabelWithAQuoteIsSavedSoTheNextStartReadsIt();
     void detailDialogIsDiscardedByItsCloseBox();
     void aFailedSaveSaysSoAndKeepsWhatWasThere();
+    void theCommandLineSheetHasTheSheetWindowsDesign();
 };
+
+// The command line, which has no sheet window, starts its sheet from designSheet: the same
+// title, templates and colour as the sheet window's controls give the model.
+void TestStartup::theCommandLineSheetHasTheSheetWindowsDesign()
+{
+    QTemporaryDir dir;
+    auto started = startProgramWithDefaults(dir.path());
+    QVERIFY(started->started);
+    const SheetModel& window = started->program->sheet();
+    SheetModel designed;
+    designed.setScale(window.scale());
+    designSheet(designed, QGuiApplication::palette().color(QPalette::Window));
+    QCOMPARE(designed.background(), window.background());
+    QCOMPARE(designed.slotTemplatePlace(), window.slotTemplatePlace());
+    QCOMPARE(designed.title().text, window.title().text);
+    QCOMPARE(designed.title().place, window.title().place);
+    QCOMPARE(designed.title().shown, window.title().shown);
+    QCOMPARE(designed.title().look, window.title().look);
+    CaptionLook captions = designed.captionTemplate();
+    // Start-up frames the templates, the command line's as the windows'.
+    captions.framed = window.captionTemplate().framed;
+    QCOMPARE(captions, window.captionTemplate());
+}
 
 void TestStartup::startUpPreparesTheWindowsAndState()
 {
@@ -432,7 +457,9 @@ void TestStartup::detailDialogIsDiscardedByItsCloseBox()
     QCOMPARE(program.state().topmargin, std::int16_t(720));
     QVERIFY(!started->ended);
     // Made afresh from its menu item, with its lists and the values in force.
-    program.state().topmargin = 1500;
+    LayoutSettings settings = program.settingsInForce();
+    settings.values[0] = 1500;
+    program.applySettings(settings);
     openDetailDialog(program);
     Form7& again = program.form7();
     QCOMPARE(again.combo(1)->count(), 9);

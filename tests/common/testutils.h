@@ -47,6 +47,15 @@ std::unique_ptr<StartedProgram> startProgramWithDefaults(const QString& folder);
 // first as start-up shows it.
 bool chooseOperationItem(Program& program, const QString& name);
 
+// Puts caption kind `labelno` in force for the next pictures, the caption menu's mark left
+// as it is.
+inline void setCaptionKind(Program& program, int labelno)
+{
+    LayoutOptions options = program.composer().options();
+    options.captionKind = labelno;
+    program.composer().setOptions(options);
+}
+
 // Presses the operation window's button `name` with a click of the mouse, the window shown
 // first as start-up shows it.
 void pressOperationButton(Program& program, const QString& name);

@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "app/settingsfile.h"
 #include "browse/filelist.h"
 #include "layout/layoutstep.h"
 #include "layout/previewfit.h"
@@ -159,8 +160,8 @@ void TestLayoutRun::decodingAheadLaysExactlyAsOneByOne()
     for (int workers : {0, 4}) {
         Run run;
         run.fill();
-        run.state().labelno = labelno;
-        run.state().kankaku = kankaku;
+        run.program().composer().chooseCaptionItem(labelno);
+        run.program().composer().chooseSpacing(kankaku);
         run.form1().checkBox(QStringLiteral("Check2"))->setChecked(preview);
         // The third previewed file is turned down.
         run.dialogs().answers = {answerOk, answerOk, answerCancel};
@@ -214,7 +215,7 @@ void TestLayoutRun::progressCountsAndCancelKeepsWhatWasLaid()
 {
     Run run;
     run.fill();
-    run.state().labelno = 1;
+    test::setCaptionKind(run.program(), 1);
     QString shownWhenCancelled;
     int maximum = 0;
     QObject::connect(run.form1().label(QStringLiteral("Label7")), &Label::captionChanged,
@@ -238,7 +239,7 @@ void TestLayoutRun::progressCountsAndCancelKeepsWhatWasLaid()
     // from it.
     Run alone;
     alone.fill();
-    alone.state().labelno = 1;
+    test::setCaptionKind(alone.program(), 1);
     alone.lay(alone.files.mid(0, 3), 0);
     QCOMPARE(outcome(run).lines, outcome(alone).lines);
     run.lay(run.files.mid(3, 3), 2);

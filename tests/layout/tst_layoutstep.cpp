@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "app/settingsfile.h"
 #include "browse/filelist.h"
 #include "layout/layoutstep.h"
 #include "sheet/form2.h"
@@ -107,7 +108,7 @@ void TestLayoutStep::laysRowsAtTheFiguresOfTheSheet()
     QVERIFY(sheet->started->started);
     QVERIFY(sheet->choose(QStringLiteral("m221(1)")));
     QCOMPARE(sheet->state().kankaku, 1);
-    sheet->state().labelno = 1;
+    test::setCaptionKind(sheet->program(), 1);
     for (const QString& name : names(QStringLiteral("gazou"), 1, 4))
         sheet->picture(name);
 
@@ -207,9 +208,11 @@ void TestLayoutStep::captionOfEachKind()
         QVERIFY(f.setFileTime(QDateTime(QDate(2024, 3, 5), written),
                               QFileDevice::FileModificationTime));
     }
-    sheet->state().labelno = static_cast<std::int16_t>(labelno);
-    sheet->state().capx = 100;
-    sheet->state().capy = 3700;
+    test::setCaptionKind(sheet->program(), labelno);
+    LayoutSettings settings = sheet->program().settingsInForce();
+    settings.values[3] = 100;
+    settings.values[4] = 3700;
+    sheet->program().applySettings(settings);
     sheet->lay({QStringLiteral("shashin.bmp")});
     Label* caption = sheet->form2().labelx(1);
     QVERIFY(caption);
@@ -224,7 +227,7 @@ void TestLayoutStep::captionOfEachKind()
 void TestLayoutStep::numbersGoOnAfterErasedGaps()
 {
     auto sheet = newSheet();
-    sheet->state().labelno = 5;
+    test::setCaptionKind(sheet->program(), 5);
     for (const QString& name : names(QStringLiteral("p"), 1, 3))
         sheet->picture(name);
     sheet->lay(names(QStringLiteral("p"), 1, 2));
@@ -414,7 +417,7 @@ void TestLayoutStep::wrapsOnlyPastTheSheetWidth()
     QFETCH(TwipsRect, second);
     auto sheet = newSheet();
     QVERIFY(sheet->choose(QStringLiteral("m221(1)")));
-    sheet->state().sw = sw;
+    sheet->program().composer().setWrapWidth(sw);
     sheet->picture(QStringLiteral("a1.jpg"));
     sheet->picture(QStringLiteral("a2.jpg"));
     sheet->lay({QStringLiteral("a1.jpg"), QStringLiteral("a2.jpg")});
@@ -438,9 +441,11 @@ void TestLayoutStep::albumTitleComesUpAfterACaptionedPicture()
     QFETCH(bool, titleShown);
     auto sheet = newSheet();
     MenuGroup& al11 = sheet->form1().menuGroup(QStringLiteral("al11"));
-    al11.check(titleItem == QLatin1String("al11(0)") ? 0 : 1);
+    LayoutOptions options = sheet->program().composer().options();
+    options.titleItem = titleItem == QLatin1String("al11(0)") ? 0 : 1;
+    options.captionKind = labelno;
+    sheet->program().composer().setOptions(options);
     const int checkedBefore = al11.checkedIndex();
-    sheet->state().labelno = static_cast<std::int16_t>(labelno);
     sheet->picture(QStringLiteral("a.jpg"));
     sheet->lay({QStringLiteral("a.jpg")});
     QCOMPARE(sheet->form2().label1()->isVisible(), titleShown);
@@ -548,7 +553,7 @@ void TestLayoutStep::spacingMenu()
 void TestLayoutStep::pictureFrameMenu()
 {
     auto sheet = newSheet();
-    sheet->state().labelno = 1;
+    test::setCaptionKind(sheet->program(), 1);
     sheet->picture(QStringLiteral("a.jpg"));
     sheet->lay({QStringLiteral("a.jpg")});
     Form2& f2 = sheet->form2();

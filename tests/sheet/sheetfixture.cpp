@@ -37,9 +37,9 @@ void SheetFixture::layPictures(int count)
 
 void SheetFixture::select(int n)
 {
-    const QString number = QString::number(n);
     program().state().movetarget = 0;
-    program().form1().label(QStringLiteral("Label2"))->setCaption(number);
+    program().sheet().setSelection(n);
+    program().refreshSelection();
 }
 
 } // namespace kumi::test

@@ -31,7 +31,7 @@ std::unique_ptr<Sheet> newSheet(int labelno = 1)
     auto sheet = std::make_unique<Sheet>();
     // A failure to choose is recorded by the test already.
     sheet->choose(QStringLiteral("m21(0)"));
-    sheet->state().labelno = static_cast<std::int16_t>(labelno);
+    sheet->program().composer().chooseCaptionItem(labelno);
     test::writePicture(sheet->dir.path(), QStringLiteral("a.jpg"), {400, 300});
     test::writePicture(sheet->dir.path(), QStringLiteral("b.jpg"), {300, 400}, Qt::darkGreen);
     runLayoutStep(sheet->program(), sheet->dir.path(),

@@ -290,8 +290,7 @@ void TestMoveErase::eraseAllResetsWhatItShould()
     f.program().state().maxtop = 4320;
     f.select(3);
     f.program().state().movetarget = 1;
-    f.program().state().labelno = 5;
-    form1.menuGroup(QStringLiteral("m11")).check(5);
+    f.program().composer().chooseCaptionItem(5);
     form1.menuGroup(QStringLiteral("m131")).check(1);
     form1.menuGroup(QStringLiteral("al11")).check(1);
     sheet.label1()->setCaption(QStringLiteral("夏の旅"));

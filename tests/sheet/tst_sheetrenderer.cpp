@@ -23,7 +23,7 @@ struct LaidSheet : test::ProgramFixture
     LaidSheet()
     {
         QVERIFY(choose("m21(0)"));
-        state().labelno = 1;
+        program().composer().chooseCaptionItem(1);
         test::writePicture(dir.path(), QStringLiteral("a.jpg"), {400, 300});
         test::writePicture(dir.path(), QStringLiteral("b.jpg"), {300, 400}, Qt::darkGreen);
         test::writePicture(dir.path(), QStringLiteral("c.jpg"), {400, 300}, Qt::darkRed);

@@ -50,7 +50,7 @@ int showSheet(Program& program, const QString& folder, const QStringList& names,
     Form1& form1 = program.form1();
     form1.textBox(QStringLiteral("Text1"))->setText(width);
     form1.textBox(QStringLiteral("Text2"))->setText(height);
-    program.state().labelno = 1;
+    program.composer().chooseCaptionItem(1);
     runLayoutStep(program, folder, names);
     Form2& form2 = program.form2();
     // Xvfb has no window manager to maximize it: the sheet fills the screen.

@@ -42,7 +42,8 @@ void selectPicture(Program& program, int number)
 
 void clearSelection(Program& program)
 {
-    program.form1().label(QStringLiteral("Label2"))->setCaption(QString());
+    program.sheet().setSelection(0);
+    program.refreshSelection();
 }
 
 } // namespace kumi::test

@@ -1,0 +1,482 @@
+#include "layout/composer.h"
+
+#include "layout/captiontext.h"
+#include "layout/nextslot.h"
+#include "layout/slotpreparer.h"
+#include "picture/picture.h"
+#include "picture/picturerefusal.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QTimer>
+
+#include <limits>
+#include <map>
+
+namespace kumi {
+
+namespace {
+
+// The highest picture number, as the program counts them.
+constexpr int lastNumber = std::numeric_limits<std::int16_t>::max();
+
+// The empty frame that stands for a kept picture that could not be read.
+QImage emptyFrame(QSize size)
+{
+    QImage frame(size, QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    QPainter painter(&frame);
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawRect(frame.rect().adjusted(0, 0, -1, -1));
+    return frame;
+}
+
+} // namespace
+
+QString skippedFilesMessage(const QStringList& fileNames)
+{
+    return QStringLiteral("次のファイルは画像として読めなかったため、表示しませんでした。\n") +
+           fileNames.join(QLatin1Char('\n'));
+}
+
+LayoutOptions withPictureSizeItem(LayoutOptions options, int index)
+{
+    if (index < 0 || index >= int(std::size(pictureSizeItems))) {
+        options.sizeItem = -1;
+        return options;
+    }
+    options.sizeItem = index;
+    options.width = pictureSizeItems[index].width;
+    options.height = pictureSizeItems[index].height;
+    return options;
+}
+
+QString sizeBoxAtFault(const LayoutOptions& options)
+{
+    if (!(options.width > 0))
+        return QStringLiteral("横");
+    if (!(options.height > 0))
+        return QStringLiteral("縦");
+    return {};
+}
+
+// One layout or opening while it runs: the files, their preparation and what came of them.
+struct Composer::Run
+{
+    QStringList paths;
+    std::unique_ptr<SlotPreparer> preparer;
+    int next = 0;
+    bool cancelled = false;
+    // A layout: the set size, read once as it starts.
+    double width = 0;  // single precision, as the slot's width
+    double height = 0; // single precision, as the slot's height
+    double heightNumber = 0;
+    SlotSizing sizing;
+    QStringList skipped;
+    // An opening: the kept sheet and the bitmaps read so far, by number.
+    std::optional<KeptSheet> kept;
+    std::vector<const KeptSlot*> keptSlots;
+    std::map<int, QImage> bitmaps;
+    std::map<int, QSize> ownSizes;
+    QStringList unreadable;
+    // Empty frames of one size share one bitmap: a sheet of thousands of missing pictures
+    // costs a frame per size, not a bitmap per slot.
+    std::map<std::pair<int, int>, QImage> frames;
+};
+
+Composer::Composer(QObject* parent) : QObject(parent)
+{
+    connect(&m_watcher, &QFutureWatcherBase::finished, this, &Composer::takePrepared);
+}
+
+Composer::~Composer()
+{
+    // The preparer waits for its workers before the files they read go.
+    m_run.reset();
+}
+
+void Composer::setScreen(const ScreenTwips& screen)
+{
+    m_screen = screen;
+    m_sheet.setScale(screen.scale);
+}
+
+void Composer::startSheet()
+{
+    // The preview, the slot template and the single-picture view follow the model's frame.
+    m_sheet.setSlotTemplateFramed(true);
+    m_sheet.setTemplateFramed(true);
+    // The slot template's place as the sheet window is drawn: the first picture of each
+    // row goes right of it.
+    m_sheet.setSlotTemplatePlace({15, 720, 75, 1095});
+    m_sheet.setSize({m_screen.width, m_screen.height});
+    m_wrapWidth = m_sheet.size().width();
+    emit optionsChanged();
+}
+
+void Composer::setOptions(const LayoutOptions& options)
+{
+    m_options = options;
+    emit optionsChanged();
+}
+
+void Composer::setWrapWidth(double twips)
+{
+    m_wrapWidth = twips;
+    emit optionsChanged();
+}
+
+void Composer::setPictureSize(double width, double height)
+{
+    if (m_options.width == width && m_options.height == height)
+        return;
+    m_options.width = width;
+    m_options.height = height;
+    emit optionsChanged();
+}
+
+void Composer::choosePictureSizeItem(int index)
+{
+    m_options = withPictureSizeItem(m_options, index);
+    emit optionsChanged();
+}
+
+void Composer::chooseSheetWidth(int index)
+{
+    m_options.widthRule = index;
+    m_sheet.setSize({sheetWidthFor(index, m_screen.width), m_sheet.size().height()});
+    m_wrapWidth = m_sheet.size().width();
+    emit optionsChanged();
+}
+
+void Composer::chooseSpacing(int index)
+{
+    m_options.spacing = index;
+    emit optionsChanged();
+}
+
+void Composer::choosePictureFrame(bool framed)
+{
+    m_options.pictureFramed = framed;
+    // New slots and captions copy their template's frame; those on the sheet keep theirs.
+    m_sheet.setSlotTemplateFramed(framed);
+    m_sheet.setTemplateFramed(framed);
+    emit optionsChanged();
+}
+
+void Composer::chooseCaptionItem(int index)
+{
+    constexpr int hideAllItem = 6;
+    m_options.captionItem = index;
+    m_options.captionKind = index;
+    if (index == hideAllItem) {
+        m_sheet.setAllCaptionsShown(false);
+        m_sheet.setTitleShown(false);
+        m_options.captionKind = 0;
+        // Only "無し" and "有り" take part in the title's marks.
+        m_options.titleItem = 0;
+    }
+    emit optionsChanged();
+}
+
+void Composer::showAllCaptions()
+{
+    constexpr int hideAllItem = 6;
+    m_sheet.setAllCaptionsShown(true);
+    if (m_options.captionItem == hideAllItem) {
+        m_options.captionItem = 1;
+        m_options.captionKind = 1;
+    }
+    m_sheet.setTitleShown(true);
+    emit optionsChanged();
+}
+
+void Composer::chooseTitleItem(int index)
+{
+    if (index != 0 && index != 1)
+        return;
+    m_options.titleItem = index;
+    m_sheet.setTitleShown(index == 1);
+    emit optionsChanged();
+}
+
+void Composer::setSettings(const LayoutSettings& settings)
+{
+    m_settings = settings;
+    emit settingsChanged();
+}
+
+void Composer::eraseAll()
+{
+    // Slots, captions, the title and the selection go from the sheet.
+    m_sheet.eraseAll();
+    m_lowestEdge = 0;
+    m_options.titleItem = 0;
+    emit optionsChanged();
+}
+
+void Composer::startRun(std::unique_ptr<Run> run)
+{
+    m_run = std::move(run);
+    emit layingChanged(true);
+    emit progressed(0, int(m_run->paths.size()));
+    takeNext();
+}
+
+void Composer::takeNext()
+{
+    Run& run = *m_run;
+    if (run.cancelled) {
+        finishRun();
+        return;
+    }
+    if (run.next >= run.paths.size()) {
+        // Ended from the event loop as well: a cancel that comes with the last file still
+        // leaves an opened sheet as it was.
+        QTimer::singleShot(0, this, [this] {
+            if (m_run)
+                finishRun();
+        });
+        return;
+    }
+    // The next file is taken from the event loop, so that the user's events (a cancel, a
+    // menu) come between the files even when the file is ready at once.
+    QFuture<PreparedSlot> future = run.preparer->future(run.next);
+    if (future.isFinished())
+        QTimer::singleShot(0, this, &Composer::takePrepared);
+    else
+        m_watcher.setFuture(future);
+}
+
+void Composer::takePrepared()
+{
+    if (!m_run)
+        return;
+    Run& run = *m_run;
+    // Every file is taken once, whichever way its readiness was reported.
+    if (run.next >= run.paths.size())
+        return;
+    // A file prepared after the cancel is not laid.
+    if (run.cancelled) {
+        finishRun();
+        return;
+    }
+    PreparedSlot prepared = run.preparer->take(run.next);
+    ++run.next;
+    emit progressed(run.next, int(run.paths.size()));
+    layPrepared(std::move(prepared));
+}
+
+void Composer::layPrepared(PreparedSlot prepared)
+{
+    Run& run = *m_run;
+    const QString& path = run.paths[run.next - 1];
+    if (run.kept) {
+        const KeptSlot& slot = *run.keptSlots[size_t(run.next - 1)];
+        const QSize pixels = slotPixels(slot.place.width(), slot.place.height(), run.sizing.scale);
+        if (prepared.bitmap) {
+            run.bitmaps[slot.number] = *prepared.bitmap;
+        } else {
+            run.unreadable.append(withRefusal(QDir::toNativeSeparators(slot.path), slot.path,
+                                              devicePixels(pixels, run.sizing.devicePixelRatio)));
+            QImage& frame = run.frames[{pixels.width(), pixels.height()}];
+            // A frame beyond the picture budget stays empty, as no picture could fill it.
+            if (frame.isNull() && fitsPictureBudget(pixels))
+                frame = emptyFrame(pixels);
+            run.bitmaps[slot.number] = frame;
+        }
+        if (prepared.header)
+            run.ownSizes[slot.number] = prepared.header->himetric;
+        takeNext();
+        return;
+    }
+    const QString fileName = QFileInfo(path).fileName();
+    if (!prepared.header) {
+        run.skipped << withRefusal(fileName, path, {});
+        takeNext();
+        return;
+    }
+    const double ratio =
+        double(prepared.header->himetric.height()) / prepared.header->himetric.width();
+    if (m_confirmation) {
+        const std::optional<bool> answer = m_confirmation(path, ratio);
+        if (!m_run || m_run->cancelled) {
+            if (m_run)
+                finishRun();
+            return;
+        }
+        if (!answer)
+            run.skipped << fileName;
+        if (!answer || !*answer) {
+            takeNext();
+            return;
+        }
+    }
+    // The spacing rule may have been changed while the layout ran.
+    const double width = slotWidth(m_options.spacing, run.width, run.height, ratio);
+    const QSize pixels = slotPixels(width, run.height, run.sizing.scale);
+    if (width != prepared.width)
+        prepared.bitmap = loadSlotBitmap(path, pixels, run.sizing.devicePixelRatio);
+    if (!prepared.bitmap)
+        run.skipped << withRefusal(fileName, path,
+                                   devicePixels(pixels, run.sizing.devicePixelRatio));
+    else if (m_sheet.maxid() >= lastNumber)
+        run.skipped << fileName;
+    else
+        laySlot(path, *prepared.bitmap, prepared.header->himetric, width);
+    takeNext();
+}
+
+void Composer::finishRun()
+{
+    std::unique_ptr<Run> run = std::move(m_run);
+    if (run->kept) {
+        if (!run->cancelled)
+            restoreKept(*run);
+        emit layingChanged(false);
+        emit openFinished(!run->cancelled, run->unreadable);
+        return;
+    }
+    emit layingChanged(false);
+    emit layingFinished(run->skipped, run->cancelled);
+}
+
+void Composer::cancel()
+{
+    if (m_run)
+        m_run->cancelled = true;
+}
+
+bool Composer::lay(const QStringList& paths)
+{
+    if (isLaying() || paths.isEmpty() || !sizeBoxAtFault(m_options).isEmpty())
+        return false;
+    auto run = std::make_unique<Run>();
+    run->paths = paths;
+    run->width = static_cast<float>(m_options.width);
+    run->height = static_cast<float>(m_options.height);
+    run->heightNumber = m_options.height;
+    run->sizing = {m_options.spacing, run->width, run->height, m_screen.scale, m_devicePixelRatio};
+    run->preparer = std::make_unique<SlotPreparer>(paths, run->sizing, m_workers);
+    startRun(std::move(run));
+    return true;
+}
+
+void Composer::laySlot(const QString& path, const QImage& bitmap, QSize ownSize, double width)
+{
+    Run& run = *m_run;
+    const int m = m_sheet.maxid() + 1;
+    QRectF pattern = m_sheet.slotTemplatePlace();
+    pattern.moveTop(m_settings.values[0]);
+    m_sheet.setSlotTemplatePlace(pattern);
+
+    // The picture before is slot m - 1 wherever it was moved, or the template when that
+    // slot is not on the sheet.
+    const SheetSlot* before = m_sheet.slot(m - 1);
+    const TwipsRect previous = twipsRect(before ? before->place : pattern);
+    const SlotPlace place =
+        nextSlotPlace({previous, twipsRect(pattern), width, m_wrapWidth, m_lowestEdge,
+                       double(m_settings.values[1]), double(m_settings.values[2])});
+    m_lowestEdge = place.maxtop;
+    // The bitmap takes the slot's shape, which equal spacing stretches; the viewer takes
+    // the picture's proportions from the file's own size.
+    m_sheet.addSlot(m, path, bitmap, {place.left, place.top, width, run.height}, ownSize);
+    m_sheet.setSize(
+        {m_sheet.size().width(), sheetHeightFor(place.top, run.heightNumber, m_screen.height)});
+    if (m_options.captionKind != 0)
+        addCaption(m, path);
+    emit slotLaid(m, path);
+}
+
+void Composer::addCaption(int number, const QString& path)
+{
+    const QFileInfo info(path);
+    const CaptionSource source{info.fileName(), path, info.lastModified(), info.size(), number};
+    const SheetSlot* slot = m_sheet.slot(number);
+    const QPointF offset(m_settings.values[3], m_settings.values[4]);
+    if (!slot || !m_sheet.addCaption(number, m_options.captionKind,
+                                     captionText(m_options.captionKind, source),
+                                     slot->place.topLeft() + offset))
+        return;
+    // The title comes up after a captioned picture while "無し" is marked; the marks stay.
+    if (m_options.titleItem == 0)
+        m_sheet.setTitleShown(true);
+}
+
+SheetLayout Composer::keptLayout() const
+{
+    SheetLayout layout;
+    layout.widthBox = QString::number(m_options.width);
+    layout.heightBox = QString::number(m_options.height);
+    layout.sizeItem = m_options.sizeItem;
+    layout.widthRule = m_options.widthRule;
+    layout.spacing = m_options.spacing == 0 ? 0 : 1;
+    layout.pictureFrame = m_options.pictureFramed ? 1 : 0;
+    layout.captionKind = m_options.captionKind;
+    layout.captionItem = m_options.captionItem;
+    layout.titleItem = m_options.titleItem;
+    layout.sw = m_wrapWidth;
+    layout.maxtop = m_lowestEdge;
+    layout.settings = m_settings.values;
+    return layout;
+}
+
+bool Composer::open(const KeptSheet& kept)
+{
+    if (isLaying())
+        return false;
+    auto run = std::make_unique<Run>();
+    run->kept = kept;
+    std::vector<QSizeF> sizes;
+    for (const KeptSlot& slot : run->kept->pictures) {
+        if (slot.erased)
+            continue;
+        run->keptSlots.push_back(&slot);
+        run->paths.append(slot.path);
+        sizes.push_back(slot.place.size());
+    }
+    run->sizing = {m_options.spacing, 0, 0, m_screen.scale, m_devicePixelRatio};
+    run->preparer =
+        std::make_unique<SlotPreparer>(run->paths, std::move(sizes), run->sizing, m_workers);
+    startRun(std::move(run));
+    return true;
+}
+
+void Composer::restoreKept(Run& run)
+{
+    KeptSheet& kept = *run.kept;
+    // A sheet file of an earlier version keeps no picture's own size: it is read from the
+    // picture file now.
+    for (KeptSlot& slot : kept.pictures) {
+        const auto found = run.ownSizes.find(slot.number);
+        if (slot.ownSize.isEmpty() && found != run.ownSizes.end())
+            slot.ownSize = found->second;
+    }
+    const SheetLayout& layout = kept.layout;
+    bool number = false;
+    const double width = layout.widthBox.toDouble(&number);
+    m_options.width = number ? width : 0;
+    const double height = layout.heightBox.toDouble(&number);
+    m_options.height = number ? height : 0;
+    m_options.sizeItem = layout.sizeItem;
+    m_options.widthRule = layout.widthRule;
+    m_options.spacing = layout.spacing;
+    m_options.pictureFramed = layout.pictureFrame != 0;
+    m_options.captionKind = layout.captionKind;
+    m_options.captionItem = layout.captionItem;
+    m_options.titleItem = layout.titleItem;
+    m_wrapWidth = layout.sw;
+    m_lowestEdge = layout.maxtop;
+    // The picture frame reaches the templates of every window showing pictures; the
+    // kept templates then take their own looks.
+    m_sheet.setSlotTemplateFramed(m_options.pictureFramed);
+    m_sheet.setTemplateFramed(m_options.pictureFramed);
+    // Emptying the sheet empties the selection.
+    restoreSheet(m_sheet, kept, [&run](const KeptSlot& slot) { return run.bitmaps[slot.number]; });
+    m_settings.values = layout.settings;
+    emit optionsChanged();
+    emit settingsChanged();
+}
+
+} // namespace kumi

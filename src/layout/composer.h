@@ -1,0 +1,142 @@
+#pragma once
+
+#include "app/settingsfile.h"
+#include "export/sheetfile.h"
+#include "layout/layoutoptions.h"
+#include "layout/slotpreparer.h"
+#include "sheet/sheetmodel.h"
+#include "toolkit/screen.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kumi {
+
+// Composes the sheet: owns the sheet model, the layout options, the five settings values
+// and the selection (in the model), and lays files and reopens sheet files into the model.
+// Windows and the command line are its editors and views: they set options and start
+// work here, and follow its signals. Knows no widget. Places and sizes in twips.
+// The message naming the files a layout could not lay as pictures.
+QString skippedFilesMessage(const QStringList& fileNames);
+
+class Composer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Composer(QObject* parent = nullptr);
+    ~Composer() override;
+
+    SheetModel& sheet() { return m_sheet; }
+    const SheetModel& sheet() const { return m_sheet; }
+
+    // The screen the sheet is shown on: its width sets the sheet width rule's widths, its
+    // height the sheet's least height, its scale the slot bitmaps' pixels.
+    const ScreenTwips& screen() const { return m_screen; }
+    void setScreen(const ScreenTwips& screen);
+    // Device pixels a pixel for the slot bitmaps made from now on.
+    void setDevicePixelRatio(double ratio) { m_devicePixelRatio = ratio; }
+    // Threads a layout decodes on; 0 decodes each file when it is laid.
+    void setWorkers(int workers) { m_workers = workers; }
+
+    // A fresh sheet as start-up makes it: one screen wide and high, the templates framed.
+    void startSheet();
+
+    // The options. Each setter applies its rule to the model at once and announces it.
+    const LayoutOptions& options() const { return m_options; }
+    // Puts `options` in force as they are, without the menus' rules (a script, a test).
+    void setOptions(const LayoutOptions& options);
+    void setPictureSize(double width, double height);
+    void choosePictureSizeItem(int index);
+    void chooseSheetWidth(int index);
+    void chooseSpacing(int index);
+    void choosePictureFrame(bool framed);
+    // Caption menu item 0 to 5 sets the caption kind; 6 hides every caption and the title.
+    void chooseCaptionItem(int index);
+    // "全見出し呼出": every caption and the title shown again.
+    void showAllCaptions();
+    // Album title item 0 hides the title, 1 shows it.
+    void chooseTitleItem(int index);
+    void setTitleText(const QString& text) { m_sheet.setTitleText(text); }
+
+    // The five settings values and their labels (the settings file).
+    const LayoutSettings& settings() const { return m_settings; }
+    void setSettings(const LayoutSettings& settings);
+
+    // The wrap width (sw) and the lowest bottom edge of the row being laid (maxtop).
+    double wrapWidth() const { return m_wrapWidth; }
+    double lowestEdge() const { return m_lowestEdge; }
+    // Wraps the next pictures at `twips`, whatever the sheet's width.
+    void setWrapWidth(double twips);
+
+    // Erases every picture, caption and the selection and hides the title; the next
+    // picture is number 1 at the top margin again, "無し" is marked.
+    void eraseAll();
+
+    // Asked before each file is laid when set: its path and its height / width; nullopt
+    // when it cannot be shown (it is skipped as unreadable), else whether to lay it.
+    using Confirmation = std::function<std::optional<bool>(const QString& path, double ratio)>;
+    void setConfirmation(Confirmation confirmation) { m_confirmation = std::move(confirmation); }
+
+    // Lays `paths` in order as new slots after the last, each at the size options'
+    // size by the spacing rule, captioned by the caption kind, wrapping at the wrap width.
+    // The files are decoded ahead on the thread pool; each is laid on this object's thread
+    // while events go on. False, starting nothing, while a layout or opening runs, when the
+    // size is not positive or `paths` is empty.
+    bool lay(const QStringList& paths);
+    // Stops laying or opening after the file at hand; what was laid stays.
+    void cancel();
+    // A layout or a sheet file's opening is running.
+    bool isLaying() const { return m_run != nullptr; }
+
+    // What a sheet file keeps of the options, settings and wrap.
+    SheetLayout keptLayout() const;
+    // Puts a kept sheet in place of the model's, with its options and settings, after
+    // decoding its pictures on the thread pool; nothing changes when it is cancelled. The
+    // selection is emptied. False, starting nothing, while a layout or opening runs.
+    bool open(const KeptSheet& kept);
+
+signals:
+    void optionsChanged();
+    void settingsChanged();
+    void layingChanged(bool laying);
+    // `done` files of `total` taken.
+    void progressed(int done, int total);
+    // Slot `number` was laid from `path`.
+    void slotLaid(int number, const QString& path);
+    // A layout ended: the files that could not be laid as pictures, and whether it was
+    // cancelled.
+    void layingFinished(const QStringList& skipped, bool cancelled);
+    // An opening ended: `opened` false when it was cancelled; `unreadable` holds the
+    // pictures shown as empty frames.
+    void openFinished(bool opened, const QStringList& unreadable);
+
+private:
+    struct Run;
+    void takeNext();
+    void takePrepared();
+    void layPrepared(PreparedSlot prepared);
+    void finishRun();
+    void laySlot(const QString& path, const QImage& bitmap, QSize ownSize, double width);
+    void addCaption(int number, const QString& path);
+    void startRun(std::unique_ptr<Run> run);
+    void restoreKept(Run& run);
+
+    SheetModel m_sheet;
+    LayoutOptions m_options;
+    LayoutSettings m_settings;
+    ScreenTwips m_screen;
+    double m_devicePixelRatio = 1;
+    int m_workers = 0;
+    double m_wrapWidth = 0;
+    double m_lowestEdge = 0;
+    Confirmation m_confirmation;
+    std::unique_ptr<Run> m_run;
+    QFutureWatcher<PreparedSlot> m_watcher;
+};
+
+} // namespace kumi

@@ -5,6 +5,7 @@
 #include "layout/slotpreparer.h"
 #include "picture/picture.h"
 #include "picture/picturerefusal.h"
+#include "toolkit/geometry.h"
 
 #include <QDir>
 #include <QFileInfo>

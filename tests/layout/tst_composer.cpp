@@ -215,10 +215,11 @@ void TestComposer::laysByTheOptions_data()
     QTest::newRow("equal spacing: an upright picture takes the set width")
         << QList<Picture>{upright} << 1 << 0 << 2 << QList<QRectF>{{210, 720, 4800, 3600}}
         << QStringList();
+    // A skipped file is listed with the reason it was refused.
     QTest::newRow("a file that is no picture is skipped and takes no number")
         << QList<Picture>{named(wide, 1), broken, named(wide, 2)} << 1 << 0 << 2
         << QList<QRectF>{{210, 720, 4800, 3600}, {5130, 720, 4800, 3600}}
-        << QStringList{QStringLiteral("broken.jpg")};
+        << QStringList{QStringLiteral("broken.jpg（画像ではありません）")};
 }
 
 void TestComposer::laysByTheOptions()

@@ -103,8 +103,8 @@ QString batchSettingsPath(const QString& given, const QString& programFolder)
 
 QString settingsFileRefusal(const QString& path)
 {
-    return QStringLiteral("設定ファイルが無いか、壊れています: %1")
-        .arg(QDir::toNativeSeparators(path));
+    return QStringLiteral("設定ファイル %1 を読めません（%2）。")
+        .arg(QDir::toNativeSeparators(path), settingsFileProblem(path));
 }
 
 QString noDisplayNote()

@@ -65,7 +65,7 @@ SlotSize parseSlotSize(const QString& text);
 // bsize01.INI of the current folder when the program runs from its build folder.
 QString batchSettingsPath(const QString& given, const QString& programFolder);
 
-// The message when the settings file `path` cannot be used: it names the file.
+// The message when the settings file `path` cannot be used: it names the file and why.
 QString settingsFileRefusal(const QString& path);
 
 // Where the windows cannot open for want of a display (no X or Wayland display and no Qt

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of laying photos: libjpeg-turbo decoding every photo at the smallest DCT scale
 // whose picture still covers its slot, in one process, the output thrown away.
 //   floor_decode <threads> <slot height> <photo>...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lays the first N photos of a folder through the program's own layout, headless, and
 // writes the whole sheet as a BMP file, drawn from the sheet model band by band as the
 // saves do:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long laying one large photo takes the picture loader: decoding straight to the
 // slot's size (libjpeg's DCT scaling) against decoding whole and scaling afterwards, and
 // reading the own size from the header alone; and how long JPEG decompression bombs take

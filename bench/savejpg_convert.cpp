@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Converts a BMP file to a JPEG file through the program's converter library, once, so
 // that the benchmark times it as it times cjpeg:
 //   savejpg_convert <source.bmp> <target.jpg> <quality>

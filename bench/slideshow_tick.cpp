@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long a slideshow tick takes from the tick to its picture painted on screen, with the
 // next picture decoded ahead and without. The real program runs headless on a 1920 x 1080
 // screen; the pictures are large camera-sized JPEGs laid on the sheet by the layout step.

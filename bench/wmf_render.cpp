@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the metafile player takes to draw a picture slot (320 x 240 pixels) of
 // typical clip art, and to read a metafile's own size; and how long the hostile metafiles
 // of tests/data/wmf-hostile take to be drawn or refused at slot and at viewer size.

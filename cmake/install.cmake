@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` lays out and what CPack packs: the program in bin, its converter
 # library in a private library folder, the shipped default settings file, the launcher,
 # the icon in every size, the AppStream metadata, the type of sheet files, the manual pages

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Included by the one source file of each fuzz target: it starts the application libFuzzer's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the HEIC/HEIF reader: the format test, the own size and decodes at
 // the sizes the program draws, under the budget the picture loader gives it: a slot (320 x
 // 240) and the viewer (1024 x 768), each at one and at two device pixels a pixel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the sheet file reader as a file on disk (readSheetFile: the size
 // limit, the JSON, every field's type and range, the sheet's size and texts), and lays what
 // it accepts on a model and draws its top band as the program draws a sheet. libFuzzer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the metafile player: its size reading and a render at a slot's
 // size and at the viewer's, the sizes the program draws. libFuzzer reports an input that
 // takes more than a second (scripts/fuzz-wmf asks it to).

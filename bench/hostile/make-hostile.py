@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the hostile files of the hostile-input benchmark (bench/run-hostile) into a folder.
 
 Each is small on disk and costly to a careless reader:

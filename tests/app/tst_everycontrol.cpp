@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every menu item of every window and every command button, chosen and clicked as a person
 // does it, each checked by what it changes. An item or button that is not wired, or wired
 // to the wrong thing, fails its row; one missing from the table fails the last test.

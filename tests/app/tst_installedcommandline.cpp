@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line as a person meets it after installing the package: the installed
 // program run from a folder of photos, with a user's settings folder that is still empty.
 

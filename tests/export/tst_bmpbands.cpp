@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/bmpbands.h"
 #include "export/capture.h"
 #include "sheet/sheetmodel.h"

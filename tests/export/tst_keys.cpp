@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keys a desktop user tries first, pressed in the operation window and in the sheet
 // window: each does what its menu item does, and the menus show it beside the item.
 

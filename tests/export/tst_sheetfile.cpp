@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/sheetfile.h"
 #include "sheet/sheetmodel.h"
 #include "sheet/sheetrenderer.h"

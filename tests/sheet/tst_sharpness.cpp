@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run at a display scale of 1 and of 2 (QT_SCALE_FACTOR, on a screen of 1024 x 768 pixels
 // either way): what the sheet and the viewer show of a photo's finest detail, measured on a
 // grab of the window at its device pixels, and the places and sizes in twips, which do not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the screenshots a person looks at, on a real X server (run by scripts/screenshots
 // under Xvfb): the screen is grabbed as the user would see it, not a widget rendered.
 //   kumi_screenshot sheet <out.png>         a sheet composed of the test photos

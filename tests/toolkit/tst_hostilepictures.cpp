@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "hostilefiles.h"
 #include "picture/heifboxes.h"
 #include "picture/picture.h"

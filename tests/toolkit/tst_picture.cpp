@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "hostilejpeg.h"
 #include "picture/jpegdecoder.h"
 #include "picture/jpegmarkers.h"

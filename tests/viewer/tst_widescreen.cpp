@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer on screens wider than 4:3 (run on 1280 x 800 and 1920 x 1080): in every display
 // mode the enlarged picture lies within the screen, whole, as a window grab shows it.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Gives the primary picture of a HEIF file a turn (an irot property), as a phone that
 stores its pictures sideways does. heif-enc has no option for it.
 Usage: add-irot.py <in.heic> <out.heic> <quarter turns anticlockwise, 1..3>"""

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the small hostile metafiles of this folder: each asks the player for far more work
 or memory than its size suggests. Run it here to write them again (the output is fixed)."""
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The composer's rules without any window: this test links the core library alone.
 #include "layout/composer.h"
 #include "sheet/sheetdesign.h"

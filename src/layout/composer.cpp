@@ -20,6 +20,9 @@ namespace kumi {
 
 namespace {
 
+// The step a layout makes, named after its button.
+const QString layoutStepName = QStringLiteral("一覧表示決定");
+
 // The highest picture number, as the program counts them.
 constexpr int lastNumber = std::numeric_limits<std::int16_t>::max();
 
@@ -82,6 +85,8 @@ struct Composer::Run
     std::map<int, QImage> bitmaps;
     std::map<int, QSize> ownSizes;
     QStringList unreadable;
+    // A layout: the state before the part of it not yet in the history.
+    ComposerState before;
     // Empty frames of one size share one bitmap: a sheet of thousands of missing pictures
     // costs a frame per size, not a bitmap per slot.
     std::map<std::pair<int, int>, QImage> frames;
@@ -114,6 +119,7 @@ void Composer::startSheet()
     m_sheet.setSlotTemplatePlace({15, 720, 75, 1095});
     m_sheet.setSize({m_screen.width, m_screen.height});
     m_wrapWidth = m_sheet.size().width();
+    startHistory();
     emit optionsChanged();
 }
 
@@ -340,6 +346,8 @@ void Composer::finishRun()
         emit openFinished(!run->cancelled, run->unreadable);
         return;
     }
+    // The pictures a layout laid are one step, cancelled or not.
+    recordStep(layoutStepName, run->before, {});
     emit layingChanged(false);
     emit layingFinished(run->skipped, run->cancelled);
 }
@@ -361,6 +369,7 @@ bool Composer::lay(const QStringList& paths)
     run->heightNumber = m_options.height;
     run->sizing = {m_options.spacing, run->width, run->height, m_screen.scale, m_devicePixelRatio};
     run->preparer = std::make_unique<SlotPreparer>(paths, run->sizing, m_workers);
+    run->before = state();
     startRun(std::move(run));
     return true;
 }
@@ -477,8 +486,69 @@ void Composer::restoreKept(Run& run)
     // Emptying the sheet empties the selection.
     restoreSheet(m_sheet, kept, [&run](const KeptSlot& slot) { return run.bitmaps[slot.number]; });
     m_settings.values = layout.settings;
+    startHistory();
     emit optionsChanged();
     emit settingsChanged();
+}
+
+ComposerState Composer::state() const
+{
+    return {m_sheet.state(), m_options, m_wrapWidth, m_lowestEdge};
+}
+
+void Composer::restore(const ComposerState& state)
+{
+    m_sheet.restore(state.sheet);
+    m_options = withSheetMarks(m_options, state.options);
+    m_wrapWidth = state.wrapWidth;
+    m_lowestEdge = state.lowestEdge;
+    emit optionsChanged();
+}
+
+void Composer::recordStep(const QString& name, const ComposerState& before, const QString& mergeKey)
+{
+    ComposerState after = state();
+    if (sameState(before, after))
+        return;
+    m_history.push(std::make_unique<SnapshotStep>(
+        name, before, std::move(after), [this](const ComposerState& s) { restore(s); }, mergeKey));
+}
+
+void Composer::recordLayoutSoFar()
+{
+    if (!m_run || m_run->kept)
+        return;
+    recordStep(layoutStepName, m_run->before, {});
+    m_run->before = state();
+}
+
+void Composer::step(const QString& name, const std::function<void()>& change,
+                    const QString& mergeKey)
+{
+    if (m_inStep) {
+        change();
+        return;
+    }
+    recordLayoutSoFar();
+    m_inStep = true;
+    const ComposerState before = state();
+    change();
+    m_inStep = false;
+    recordStep(name, before, mergeKey);
+    if (m_run && !m_run->kept)
+        m_run->before = state();
+}
+
+void Composer::undo()
+{
+    if (!isLaying())
+        m_history.stack().undo();
+}
+
+void Composer::redo()
+{
+    if (!isLaying())
+        m_history.stack().redo();
 }
 
 } // namespace kumi

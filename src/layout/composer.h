@@ -4,7 +4,9 @@
 #include "app/settingsfile.h"
 #include "export/sheetfile.h"
 #include "layout/layoutoptions.h"
+#include "layout/sheethistory.h"
 #include "layout/slotpreparer.h"
+#include "layout/snapshotstep.h"
 #include "sheet/sheetmodel.h"
 #include "toolkit/screen.h"
 
@@ -101,6 +103,23 @@ public:
     // selection is emptied. False, starting nothing, while a layout or opening runs.
     bool open(const KeptSheet& kept);
 
+    // The sheet's history: every change to the sheet is a step that undo takes back.
+    SheetHistory& history() { return m_history; }
+    // The sheet and what the next layout reads beside it, as values.
+    ComposerState state() const;
+    // Puts a state back: the sheet, its marks, the wrap width and the lowest edge.
+    void restore(const ComposerState& state);
+    // Makes `change` one step named `name` of the history, when it changed the sheet. A step
+    // made while another runs is part of it. Steps with the same non-empty `mergeKey` in a
+    // row are one. A step made while a layout runs ends the layout's step so far first.
+    void step(const QString& name, const std::function<void()>& change,
+              const QString& mergeKey = {});
+    // Takes back the last step, or makes it again; nothing while a layout or opening runs.
+    void undo();
+    void redo();
+    // Forgets the history: the sheet was kept, opened or started anew.
+    void startHistory() { m_history.clear(); }
+
 signals:
     void optionsChanged();
     void settingsChanged();
@@ -126,8 +145,14 @@ private:
     void addCaption(int number, const QString& path);
     void startRun(std::unique_ptr<Run> run);
     void restoreKept(Run& run);
+    // Pushes a step from `before` to now when anything changed.
+    void recordStep(const QString& name, const ComposerState& before, const QString& mergeKey);
+    // The layout step laid so far goes into the history, and the step goes on from now.
+    void recordLayoutSoFar();
 
     SheetModel m_sheet;
+    SheetHistory m_history{m_sheet};
+    bool m_inStep = false;
     LayoutOptions m_options;
     LayoutSettings m_settings;
     ScreenTwips m_screen;

@@ -5,6 +5,8 @@ list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/previewfit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/slotpreparer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/composer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sheethistory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/snapshotstep.cpp
 )
 list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/install.cpp

@@ -37,6 +37,8 @@ struct SheetCaption
     QPointF place; // left, top on the sheet, in twips
     CaptionLook look;
     bool shown = true;
+
+    friend bool operator==(const SheetCaption&, const SheetCaption&) = default;
 };
 
 // A picture slot: its file, the slot bitmap and its place on the sheet.
@@ -64,6 +66,25 @@ struct SheetItem
 
     friend bool operator==(const SheetItem&, const SheetItem&) = default;
 };
+
+// Everything the sheet holds as a document, as values: what undo puts back. The slot
+// bitmaps are shared with the model (a copy costs no pixels).
+struct SheetState
+{
+    QSizeF size;
+    std::uint32_t background = 0x8000000F;
+    std::vector<SheetSlot> laid; // every slot laid since the sheet was emptied, by number
+    bool slotTemplateFramed = false;
+    QRectF slotTemplatePlace;
+    CaptionLook captionTemplate;
+    SheetCaption title;
+    std::vector<SheetItem> stacking;
+    int selection = 0;
+};
+
+// The same document: bitmaps compared by identity (a bitmap is never changed in place),
+// everything else by value.
+bool sameState(const SheetState& a, const SheetState& b);
 
 // What a change touched, so that a view updates only that.
 enum SheetChange : unsigned {
@@ -162,6 +183,11 @@ public:
     // first that lies elsewhere on, in order, would (`raised` is told for those). False, and
     // nothing changes, unless `order` holds every item on the sheet once.
     bool restack(const std::vector<SheetItem>& order);
+
+    // The document as it is now, and the document put back: every difference is announced
+    // as the change that makes it, so that views follow.
+    SheetState state() const;
+    void restore(const SheetState& state);
 
     // The selected picture number, or 0 when nothing is selected.
     int selection() const { return m_selection; }

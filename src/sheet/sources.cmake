@@ -4,6 +4,7 @@ list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/palette.cpp
   ${CMAKE_CURRENT_LIST_DIR}/captionrules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetmodel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sheetstate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetrenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetdesign.cpp
 )
@@ -15,4 +16,5 @@ list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/moveerase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/captionmenus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetcontrols.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sheetplacestep.cpp
 )

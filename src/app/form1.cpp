@@ -278,12 +278,20 @@ void Form1::buildMenus()
           0);
     item(m7, QStringLiteral("deteil1"), QStringLiteral("詳細設定"));
 
+    // The sheet's history, after the last menu; the items name their step (historymenu).
+    QMenu* edit1 = addMenu(bar, QStringLiteral("edit1"), QStringLiteral("編集"));
+    item(edit1, QStringLiteral("undo1"), QStringLiteral("元に戻す"))->setEnabled(false);
+    item(edit1, QStringLiteral("redo1"), QStringLiteral("やり直し"))->setEnabled(false);
+
     // The keys a desktop user tries first, shown beside their items; the sheet window
     // takes them too (keyItems).
     sheetFileSaveItem()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     sheetFileOpenItem()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     printItem()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     closeMenu().item(0)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    undoItem()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redoItem()->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
 
     // The group of one: "閉じる" ends the program at once.
     onMenu(closeMenu(), [this](int) { m_program.endNow(); });
@@ -291,8 +299,9 @@ void Form1::buildMenus()
 
 QList<QAction*> Form1::keyItems() const
 {
-    return {sheetFileSaveItem(), sheetFileOpenItem(), printItem(),
-            m_groups.value(QStringLiteral("f11")).item(0)};
+    return {sheetFileSaveItem(), sheetFileOpenItem(),
+            printItem(),         m_groups.value(QStringLiteral("f11")).item(0),
+            undoItem(),          redoItem()};
 }
 
 void Form1::showPreview(const QImage& picture, double ratio)

@@ -97,8 +97,11 @@ public:
     QAction* sheetFileOpenItem() const { return menuItem(QStringLiteral("docopen1")); }
     QAction* printItem() const { return menuItem(QStringLiteral("print1")); }
     QAction* pdfSaveItem() const { return menuItem(QStringLiteral("pdfsave1")); }
-    // The items with a key of their own (Ctrl+S, Ctrl+O, Ctrl+P, Ctrl+Q), which the sheet
-    // window takes as well.
+    // "元に戻す" and "やり直し" of the menu "編集".
+    QAction* undoItem() const { return menuItem(QStringLiteral("undo1")); }
+    QAction* redoItem() const { return menuItem(QStringLiteral("redo1")); }
+    // The items with a key of their own (Ctrl+S, Ctrl+O, Ctrl+P, Ctrl+Q, Ctrl+Z, Ctrl+Y),
+    // which the sheet window takes as well.
     QList<QAction*> keyItems() const;
     QAction* allCaptionsItem() const { return menuItem(QStringLiteral("m11x")); }
     QAction* colourItem() const { return menuItem(QStringLiteral("m72")); }

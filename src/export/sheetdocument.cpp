@@ -116,6 +116,8 @@ void saveSheetFile(Program& program)
                              .arg(QDir::toNativeSeparators(*path)));
         return;
     }
+    // What was kept is where a new history starts.
+    program.composer().startHistory();
     message(program,
             QDir::toNativeSeparators(*path) + QStringLiteral("  に組写真を保存しました。"));
 }

@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "browse/filelist.h"
 #include "layout/composer.h"
+#include "layout/historymenu.h"
 #include "layout/layoutmenus.h"
 #include "layout/layoutstep.h"
 
@@ -15,6 +16,7 @@ namespace kumi {
 void installLayout(Program& program)
 {
     installLayoutMenus(program);
+    installHistoryMenu(program);
     Form1& f1 = program.form1();
     // "一覧表示決定" lays the files selected in the file list, in the list's order.
     QObject::connect(f1.layoutButton(), &QPushButton::clicked, &program, [&program] {

@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "layout/composer.h"
+#include "layout/historymenu.h"
 #include "sheet/sheetmodel.h"
 #include "toolkit/value.h"
 
@@ -47,9 +48,15 @@ void installLayoutMenus(Program& program)
     Form1& f1 = program.form1();
     Composer& composer = program.composer();
     f1.onMenu(f1.pictureSizeMenu(), [&composer](int i) { composer.choosePictureSizeItem(i); });
-    f1.onMenu(f1.sheetWidthMenu(), [&composer](int i) { composer.chooseSheetWidth(i); });
+    f1.onMenu(f1.sheetWidthMenu(), [&composer, &f1](int i) {
+        composer.step(menuStepName(f1.sheetWidthMenu(), i),
+                      [&composer, i] { composer.chooseSheetWidth(i); });
+    });
     f1.onMenu(f1.spacingMenu(), [&composer](int i) { composer.chooseSpacing(i); });
-    f1.onMenu(f1.pictureFrameMenu(), [&composer](int i) { composer.choosePictureFrame(i != 0); });
+    f1.onMenu(f1.pictureFrameMenu(), [&composer, &f1](int i) {
+        composer.step(menuStepName(f1.pictureFrameMenu(), i),
+                      [&composer, i] { composer.choosePictureFrame(i != 0); });
+    });
     // Each box writes its own number: a box shown afresh does not write the other's old one.
     QObject::connect(f1.widthBox(), &QLineEdit::textChanged, &f1, [&program] {
         Composer& c = program.composer();

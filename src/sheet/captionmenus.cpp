@@ -3,6 +3,8 @@
 
 #include "app/form1.h"
 #include "app/program.h"
+#include "layout/composer.h"
+#include "layout/historymenu.h"
 #include "sheet/captionrules.h"
 #include "sheet/form2.h"
 #include "sheet/form4.h"
@@ -19,21 +21,28 @@ namespace kumi {
 
 void chooseCaptionKind(Program& program, int k)
 {
-    program.composer().chooseCaptionItem(k);
+    Composer& composer = program.composer();
+    composer.step(menuStepName(program.form1().captionKindMenu(), k),
+                  [&composer, k] { composer.chooseCaptionItem(k); });
 }
 
 void showAllCaptions(Program& program)
 {
-    program.composer().showAllCaptions();
+    Composer& composer = program.composer();
+    composer.step(program.form1().allCaptionsItem()->text(),
+                  [&composer] { composer.showAllCaptions(); });
 }
 
 void chooseAlbumTitle(Program& program, int k)
 {
     switch (k) {
     case 0:
-    case 1:
-        program.composer().chooseTitleItem(k);
+    case 1: {
+        Composer& composer = program.composer();
+        composer.step(menuStepName(program.form1().albumTitleMenu(), k),
+                      [&composer, k] { composer.chooseTitleItem(k); });
         return;
+    }
     case 2:
         program.form6().showModal();
         // The sheet window went while the dialog was open: the program is ending, and
@@ -50,10 +59,13 @@ void applyTitleDialog(Program& program)
 {
     Form6& dialog = program.form6();
     SheetModel& sheet = program.sheet();
-    sheet.setTitleText(dialog.text1()->text());
-    const std::optional<float> points = titleFontPoints(dialog.combo1()->currentText());
-    const bool applied = points && sheet.setTitleFontPoints(*points) &&
-                         sheet.setTitleFontName(dialog.combo2()->currentText());
+    bool applied = false;
+    program.composer().step(menuStepName(program.form1().albumTitleMenu(), 2), [&] {
+        sheet.setTitleText(dialog.text1()->text());
+        const std::optional<float> points = titleFontPoints(dialog.combo1()->currentText());
+        applied = points && sheet.setTitleFontPoints(*points) &&
+                  sheet.setTitleFontName(dialog.combo2()->currentText());
+    });
     if (!applied)
         program.dialogs().messageBox(QStringLiteral("指定フォントがありませんでした。"),
                                      MessageButtons::Ok);
@@ -62,12 +74,14 @@ void applyTitleDialog(Program& program)
 void chooseCaptionBackground(Program& program, int k)
 {
     program.form1().captionBackgroundMenu().check(k);
+    SheetModel& sheet = program.sheet();
+    const QString name = menuStepName(program.form1().captionBackgroundMenu(), k);
     if (k == 0) {
         program.state().midasicol = 1;
-        program.sheet().setCaptionsOpaque(true);
+        program.composer().step(name, [&sheet] { sheet.setCaptionsOpaque(true); });
         openColourPicker(program);
     } else if (k == 1) {
-        program.sheet().setCaptionsOpaque(false);
+        program.composer().step(name, [&sheet] { sheet.setCaptionsOpaque(false); });
         program.state().midasicol = 0;
     }
 }
@@ -75,13 +89,17 @@ void chooseCaptionBackground(Program& program, int k)
 void chooseCaptionFrame(Program& program, int k)
 {
     program.form1().captionFrameMenu().check(k);
-    program.sheet().setCaptionsFramed(k == 0);
+    SheetModel& sheet = program.sheet();
+    program.composer().step(menuStepName(program.form1().captionFrameMenu(), k),
+                            [&sheet, k] { sheet.setCaptionsFramed(k == 0); });
 }
 
 void chooseCaptionFontSize(Program& program, int k)
 {
     program.form1().captionFontSizeMenu().check(k);
-    program.sheet().setCaptionsFontPoints(captionFontPoints(k));
+    SheetModel& sheet = program.sheet();
+    program.composer().step(menuStepName(program.form1().captionFontSizeMenu(), k),
+                            [&sheet, k] { sheet.setCaptionsFontPoints(captionFontPoints(k)); });
 }
 
 } // namespace kumi

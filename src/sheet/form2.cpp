@@ -3,8 +3,10 @@
 
 #include "app/form1.h"
 #include "app/program.h"
+#include "layout/composer.h"
 #include "sheet/sheetcontrols.h"
 #include "sheet/sheetmodel.h"
+#include "sheet/sheetplacestep.h"
 #include "toolkit/controltable.h"
 #include "toolkit/drag.h"
 #include "toolkit/events.h"
@@ -191,7 +193,8 @@ void Form2::dropAt(QPointF windowPoint)
     // The pressed point of the sheet ends under the drop point.
     const double left = windowPoint.x() - (m_x1 + m_x0) + m_x0;
     const double top = windowPoint.y() - (m_y1 + m_y0) + m_y0;
-    placeSheet({left, top});
+    placeSheetAsStep(m_program.composer().history(), *this, {left, top},
+                     QStringLiteral("台紙移動"));
 }
 
 void Form2::selectPicture(int n)
@@ -229,7 +232,11 @@ void Form2::finishCaptionEdit()
 {
     if (!m_text1->text().isEmpty()) {
         // The caption may have been erased meanwhile; then the text stays for the next edit.
-        if (m_program.sheet().setCaptionText(m_indexn3, m_text1->text()))
+        bool written = false;
+        m_program.composer().step(QStringLiteral("見出し編集"), [this, &written] {
+            written = m_program.sheet().setCaptionText(m_indexn3, m_text1->text());
+        });
+        if (written)
             m_text1->clear();
     }
     m_text1->hide();
@@ -249,7 +256,8 @@ void Form2::editTitle()
 void Form2::finishTitleEdit()
 {
     if (!m_text2->text().isEmpty()) {
-        m_program.sheet().setTitleText(m_text2->text());
+        m_program.composer().step(QStringLiteral("アルバム見出編集"),
+                                  [this] { m_program.sheet().setTitleText(m_text2->text()); });
         m_text2->clear();
     }
     m_text2->hide();

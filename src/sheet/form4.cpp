@@ -3,6 +3,7 @@
 
 #include "app/form1.h"
 #include "app/program.h"
+#include "layout/composer.h"
 #include "sheet/captionmenus.h"
 #include "sheet/form2.h"
 #include "sheet/palette.h"
@@ -120,12 +121,16 @@ void Form4::pick(std::uint32_t colour)
     m_picked = true;
     Program& program = m_program;
     SharedState& state = program.state();
+    // The step is named after the picker's window.
+    const QString stepName = windowTitle();
     if (state.midasicol == 1) {
         SheetModel& sheet = program.sheet();
-        sheet.setCaptionsBackColour(colour);
-        CaptionLook title = sheet.title().look;
-        title.backColour = colour;
-        sheet.setTitleLook(title);
+        program.composer().step(stepName, [&sheet, colour] {
+            sheet.setCaptionsBackColour(colour);
+            CaptionLook title = sheet.title().look;
+            title.backColour = colour;
+            sheet.setTitleLook(title);
+        });
         program.unload(4);
         state.midasicol = 0;
         return;
@@ -134,7 +139,8 @@ void Form4::pick(std::uint32_t colour)
         strip->setBackColour(colour);
     Form2& sheet = program.form2();
     setBackground(&sheet, colour);
-    program.sheet().setBackground(colour);
+    SheetModel& model = program.sheet();
+    program.composer().step(stepName, [&model, colour] { model.setBackground(colour); });
     setBackground(&program.form3(), colour);
     program.unload(4);
 }

@@ -3,19 +3,29 @@
 
 #include "app/form1.h"
 #include "app/program.h"
+#include "layout/composer.h"
 #include "sheet/form2.h"
 #include "sheet/sheetmodel.h"
+#include "sheet/sheetplacestep.h"
 #include "toolkit/geometry.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 
 namespace kumi {
 
 namespace {
 
 const QString messageTitle = QStringLiteral("メッセージ");
+
+QPushButton* directionButton(Form1& form1, MoveDirection direction)
+{
+    QPushButton* const buttons[] = {form1.moveRightButton(), form1.moveLeftButton(),
+                                    form1.moveUpButton(), form1.moveDownButton()};
+    return buttons[int(direction)];
+}
 
 bool ticked(const QCheckBox* box)
 {
@@ -40,7 +50,14 @@ void stepTitle(Program& program, QWidget* control, MoveDirection direction)
         stepControl(control, direction, step);
         return;
     }
-    sheet.moveTitle(steppedPlace(sheet.title().place, direction, step));
+    // Presses of one button in a row are one step.
+    const QPushButton* button = directionButton(program.form1(), direction);
+    program.composer().step(
+        button->text(),
+        [&sheet, direction, step] {
+            sheet.moveTitle(steppedPlace(sheet.title().place, direction, step));
+        },
+        QStringLiteral("title %1").arg(int(direction)));
 }
 
 } // namespace
@@ -81,7 +98,10 @@ void stepMove(Program& program, MoveDirection direction)
         return;
     }
     case MoveTarget::Sheet:
-        sheet.placeSheet(steppedPlace(sheet.sheetPlace(), direction, step));
+        placeSheetAsStep(program.composer().history(), sheet,
+                         steppedPlace(sheet.sheetPlace(), direction, step),
+                         directionButton(program.form1(), direction)->text(),
+                         QStringLiteral("sheet %1").arg(int(direction)));
         return;
     case MoveTarget::NoSelection:
         program.dialogs().messageBox(QStringLiteral("移動したい画像をダブルクリックして\n"
@@ -93,11 +113,17 @@ void stepMove(Program& program, MoveDirection direction)
         const SheetSlot* slot = selected ? model.slot(*selected) : nullptr;
         if (!slot)
             return;
-        model.moveSlot(*selected, steppedPlace(slot->place.topLeft(), direction, step));
-        if (const SheetCaption* caption = model.caption(*selected)) {
-            model.moveCaption(*selected, steppedPlace(caption->place, direction, step));
-            model.raise({SheetPart::Caption, *selected});
-        }
+        const int n = *selected;
+        program.composer().step(
+            directionButton(program.form1(), direction)->text(),
+            [&model, n, direction, step] {
+                model.moveSlot(n, steppedPlace(model.slot(n)->place.topLeft(), direction, step));
+                if (const SheetCaption* caption = model.caption(n)) {
+                    model.moveCaption(n, steppedPlace(caption->place, direction, step));
+                    model.raise({SheetPart::Caption, n});
+                }
+            },
+            QStringLiteral("picture %1 %2").arg(n).arg(int(direction)));
         return;
     }
     }
@@ -105,7 +131,8 @@ void stepMove(Program& program, MoveDirection direction)
 
 void moveSheetToOrigin(Program& program)
 {
-    program.form2().placeSheet({0, 0});
+    placeSheetAsStep(program.composer().history(), program.form2(), {0, 0},
+                     program.form1().originButton()->text());
 }
 
 void clearSelection(Program& program)
@@ -134,8 +161,10 @@ void eraseSelected(Program& program)
                                      MessageButtons::Ok, messageTitle);
         return;
     case EraseVerdict::Erase:
-        program.sheet().eraseSlot(decision.number);
-        clearSelection(program);
+        program.composer().step(program.form1().eraseButton()->text(), [&program, decision] {
+            program.sheet().eraseSlot(decision.number);
+            clearSelection(program);
+        });
         // The preview showed the selected picture, which is gone.
         program.form1().clearPreview();
         return;
@@ -145,9 +174,11 @@ void eraseSelected(Program& program)
 void eraseAll(Program& program)
 {
     // Slots, captions, the title and the selection go from the sheet; "無し" is marked.
-    program.composer().eraseAll();
-    program.form2().picture1()->update();
-    clearSelection(program);
+    program.composer().step(program.form1().eraseAllButton()->text(), [&program] {
+        program.composer().eraseAll();
+        program.form2().picture1()->update();
+        clearSelection(program);
+    });
 }
 
 } // namespace kumi

@@ -104,6 +104,7 @@ private slots:
     void aPressOnACaptionOrTheTitleDragsNothing_data();
     void aPressOnACaptionOrTheTitleDragsNothing();
     void aDragFromTheGapOntoAPictureMovesTheSheet();
+    void undoPutsADroppedSheetBack();
     void dragOnlyStartsWithTheLeftButtonAlone_data();
     void dragOnlyStartsWithTheLeftButtonAlone();
     void doubleClickSelectsAPicture_data();
@@ -233,6 +234,23 @@ void TestForm2::aPressOnACaptionOrTheTitleDragsNothing()
     QVERIFY(!f2.picture1()->childAt(QPoint(420, 300)));
     dragWithLeftButton(f2, start, end, [&] { QVERIFY(!sheet->program().drag().isDragging()); });
     QCOMPARE(twipsGeometry(f2.picture1()), before);
+}
+
+// A sheet dropped elsewhere is one step of the history: Ctrl+Z in the sheet window puts it
+// back, Ctrl+Y drops it again.
+void TestForm2::undoPutsADroppedSheetBack()
+{
+    auto sheet = newSheet();
+    Form2& f2 = sheet->form2();
+    const TwipsRect before = twipsGeometry(f2.picture1());
+    dragWithLeftButton(f2, {f2.picture1(), QPoint(420, 300)}, {f2.picture1(), QPoint(380, 250)});
+    const TwipsRect dropped = twipsGeometry(f2.picture1());
+    QVERIFY(!(dropped == before));
+    QCOMPARE(sheet->form1().undoItem()->text(), QStringLiteral("元に戻す：台紙移動"));
+    test::pressKey(&f2, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(twipsGeometry(f2.picture1()), before);
+    test::pressKey(&f2, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(twipsGeometry(f2.picture1()), dropped);
 }
 
 void TestForm2::aDragFromTheGapOntoAPictureMovesTheSheet()

@@ -101,7 +101,22 @@ public:
     // selection is emptied. False, starting nothing, while a layout or opening runs.
     bool open(const KeptSheet& kept);
 
+    // Whether the user would lose work if the sheet went now: the model changed since the
+    // sheet was started, kept or opened, and it holds a picture. An empty sheet loses
+    // nothing.
+    bool hasUnkeptChanges() const;
+    // The sheet file the sheet was last kept in or opened from; empty when none.
+    const QString& sheetPath() const { return m_sheetPath; }
+    // The sheet is now as the sheet file `path` holds it: unchanged from here.
+    void markKept(const QString& path);
+    // The sheet holds work no sheet file holds (a sheet recovered after a crash).
+    void markChanged();
+
 signals:
+    // The model changed: anything a sheet file keeps (the selection is not).
+    void sheetEdited();
+    // hasUnkeptChanges() or sheetPath() may have changed.
+    void keptStateChanged();
     void optionsChanged();
     void settingsChanged();
     void layingChanged(bool laying);
@@ -126,6 +141,7 @@ private:
     void addCaption(int number, const QString& path);
     void startRun(std::unique_ptr<Run> run);
     void restoreKept(Run& run);
+    void noteEdited();
 
     SheetModel m_sheet;
     LayoutOptions m_options;
@@ -137,6 +153,9 @@ private:
     double m_lowestEdge = 0;
     Confirmation m_confirmation;
     std::unique_ptr<Run> m_run;
+    // Changed since started, kept or opened.
+    bool m_changed = false;
+    QString m_sheetPath;
     QFutureWatcher<PreparedSlot> m_watcher;
 };
 

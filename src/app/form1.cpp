@@ -285,8 +285,12 @@ void Form1::buildMenus()
     printItem()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     closeMenu().item(0)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    // The group of one: "閉じる" ends the program at once.
-    onMenu(closeMenu(), [this](int) { m_program.endNow(); });
+    // The group of one: "閉じる" ends the program at once, once changes not kept were
+    // asked about.
+    onMenu(closeMenu(), [this](int) {
+        if (m_program.mayEnd())
+            m_program.endNow();
+    });
 }
 
 QList<QAction*> Form1::keyItems() const

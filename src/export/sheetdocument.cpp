@@ -102,22 +102,50 @@ SheetLayout layoutInForce(Program& program)
     return program.composer().keptLayout();
 }
 
-void saveSheetFile(Program& program)
+namespace {
+
+bool keepIn(Program& program, const QString& path)
+{
+    const OutputTarget target = outputTarget(path, sheetPicturePaths(program.sheet()));
+    if (!target.writable() ||
+        !writeSheetFile(target.path, program.sheet(), layoutInForce(program))) {
+        message(program, QStringLiteral("組写真ファイル %1 を保存できませんでした。")
+                             .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    program.composer().markKept(QFileInfo(path).absoluteFilePath());
+    message(program, QDir::toNativeSeparators(path) + QStringLiteral("  に組写真を保存しました。"));
+    return true;
+}
+
+} // namespace
+
+bool saveSheetFile(Program& program)
 {
     const std::optional<QString> path =
         askSaveTarget(program, sheetExtension,
                       QStringLiteral("すでに同じ名前の組写真ファイルがあります。上書きしますか。"));
-    if (!path)
-        return;
-    const OutputTarget target = outputTarget(*path, sheetPicturePaths(program.sheet()));
-    if (!target.writable() ||
-        !writeSheetFile(target.path, program.sheet(), layoutInForce(program))) {
-        message(program, QStringLiteral("組写真ファイル %1 を保存できませんでした。")
-                             .arg(QDir::toNativeSeparators(*path)));
-        return;
-    }
-    message(program,
-            QDir::toNativeSeparators(*path) + QStringLiteral("  に組写真を保存しました。"));
+    return path && keepIn(program, *path);
+}
+
+bool keepSheet(Program& program)
+{
+    const QString path = program.composer().sheetPath();
+    return path.isEmpty() ? saveSheetFile(program) : keepIn(program, path);
+}
+
+bool settleUnkeptChanges(Program& program)
+{
+    if (!program.composer().hasUnkeptChanges())
+        return true;
+    enum { keep, discard, cancel };
+    const int answer = program.dialogs().ask(
+        QStringLiteral("組写真の変更を保存しますか。"),
+        {QStringLiteral("保存"), QStringLiteral("保存しない"), QStringLiteral("キャンセル")},
+        cancel, QStringLiteral("確認"));
+    if (answer == discard)
+        return true;
+    return answer == keep && keepSheet(program);
 }
 
 void openChosenSheetFile(Program& program)
@@ -138,10 +166,14 @@ bool openSheet(Program& program, const QString& path)
         message(program, sheetFileErrorMessage(error, QDir::toNativeSeparators(path)));
         return false;
     }
+    // The sheet on the screen is asked about once the file is known to open.
+    if (!settleUnkeptChanges(program))
+        return false;
     // Every picture is read before the sheet changes, so that a cancel leaves it as it was.
     QStringList unreadable;
     if (!openKept(program, *kept, unreadable))
         return false;
+    program.composer().markKept(QFileInfo(path).absoluteFilePath());
     program.form2().show();
     program.refreshSelection();
     if (program.loadedForm(7))

@@ -95,6 +95,38 @@ bool openKept(Program& program, const KeptSheet& kept, QStringList& unreadable)
     return opened;
 }
 
+// Lists the pictures of the opened sheet shown as empty frames and offers to look for them
+// in a folder the user names; those found there are laid in their places (the sheet read
+// again, now holding where they are, and so changed from its file).
+void findMissingPictures(Program& program, KeptSheet kept, QStringList unreadable,
+                         const QString& sheetFolder)
+{
+    enum { done, chooseFolder };
+    QString start = sheetFolder;
+    while (!unreadable.isEmpty()) {
+        const int answer = program.dialogs().ask(
+            unreadablePicturesMessage(unreadable),
+            {QStringLiteral("OK"), QStringLiteral("画像のフォルダーを指定…")}, done, messageTitle);
+        if (answer != chooseFolder)
+            return;
+        const QString folder =
+            program.dialogs().chooseFolder(QStringLiteral("画像のフォルダーを指定"), start);
+        if (folder.isEmpty())
+            continue;
+        start = folder;
+        if (findPicturesIn(kept, QDir::fromNativeSeparators(folder)) == 0)
+            continue;
+        const QString keptIn = program.composer().sheetPath();
+        QStringList still;
+        if (!openKept(program, kept, still))
+            return;
+        program.composer().markKept(keptIn);
+        program.composer().markChanged();
+        program.refreshSelection();
+        unreadable = still;
+    }
+}
+
 } // namespace
 
 SheetLayout layoutInForce(Program& program)
@@ -178,8 +210,7 @@ bool openSheet(Program& program, const QString& path)
     program.refreshSelection();
     if (program.loadedForm(7))
         program.form7().showValuesInForce();
-    if (!unreadable.isEmpty())
-        message(program, unreadablePicturesMessage(unreadable));
+    findMissingPictures(program, *kept, unreadable, QFileInfo(path).absolutePath());
     return true;
 }
 

@@ -361,6 +361,78 @@ private slots:
         }
     }
 
+    // A kept sheet whose photo folder was moved together with the sheet file opens whole,
+    // without a word.
+    void folderMovedWithTheSheetOpensWhole()
+    {
+        QTemporaryDir root;
+        const QString trip = root.filePath(QStringLiteral("trip"));
+        QVERIFY(QDir().mkpath(trip + QStringLiteral("/sheets")));
+        Pictures pictures;
+        QVERIFY(QDir().rename(pictures.dir.path(), trip + QStringLiteral("/photos")));
+        pictures.dir.setAutoRemove(false);
+        DocumentProgram a;
+        QVERIFY(a.choose(QStringLiteral("m11(1)")));
+        runLayoutStep(a.program(), trip + QStringLiteral("/photos"), firstFour);
+        const QImage before = a.rendered();
+        a.keep(trip + QStringLiteral("/sheets"), QStringLiteral("tabi"));
+        const QString moved = root.filePath(QStringLiteral("other disk"));
+        QVERIFY(QDir().rename(trip, moved));
+
+        DocumentProgram b;
+        b.open(moved + QStringLiteral("/sheets/tabi.kumi"));
+        QVERIFY2(b.dialogs().boxes.isEmpty(), qPrintable(b.lastBox()));
+        QCOMPARE(b.sheet().maxid(), 4);
+        QCOMPARE(b.sheet().slot(1)->path, moved + QStringLiteral("/photos/a.jpg"));
+        // The captions name the files as they were kept; the pictures are drawn the same.
+        QCOMPARE(b.rendered(), before);
+    }
+
+    // Only the photos moved: the message that lists them offers to name their folder, and
+    // those found there are laid in their places; kept again, the sheet names them there.
+    void movedPhotosAreFoundThroughTheFolderPrompt()
+    {
+        Pictures pictures;
+        QTemporaryDir keepDir, root;
+        DocumentProgram a;
+        runLayoutStep(a.program(), pictures.dir.path(), firstFour);
+        const QString file = a.keep(keepDir.path(), QStringLiteral("tabi"));
+        const QString away = root.filePath(QStringLiteral("away"));
+        QVERIFY(QDir().rename(pictures.dir.path(), away));
+        pictures.dir.setAutoRemove(false);
+        // A picture of the same name but another shape is not taken for d.jpg.
+        QVERIFY(QFile::remove(away + QStringLiteral("/d.jpg")));
+        test::writePicture(away, QStringLiteral("d.jpg"), {300, 500});
+
+        DocumentProgram b;
+        b.dialogs().answers = {1};
+        b.dialogs().folders = {QDir::toNativeSeparators(away)};
+        b.open(file);
+        // The first message lists all four, the second d.jpg alone, answered OK.
+        QCOMPARE(b.dialogs().boxes.size(), 2);
+        const QStringList choices{QStringLiteral("OK"), QStringLiteral("画像のフォルダーを指定…")};
+        QCOMPARE(b.dialogs().boxes[0].choices, choices);
+        QVERIFY(b.dialogs().boxes[0].text.contains(QStringLiteral("a.jpg")));
+        QVERIFY(!b.dialogs().boxes[1].text.contains(QStringLiteral("a.jpg")));
+        QVERIFY(b.dialogs().boxes[1].text.contains(QStringLiteral("d.jpg")));
+        QCOMPARE(b.dialogs().folderTitles.last(), QStringLiteral("画像のフォルダーを指定"));
+        QCOMPARE(b.dialogs().folderStarts.last(), keepDir.path());
+        for (int n = 1; n <= 3; ++n) {
+            QCOMPARE(b.sheet().slot(n)->path, QDir(away).filePath(firstFour[n - 1]));
+            QCOMPARE(b.sheet().slot(n)->bitmap, a.sheet().slot(n)->bitmap);
+        }
+        QCOMPARE(b.sheet().slot(4)->bitmap.pixelColor(5, 5), QColor(Qt::white));
+        // The sheet now differs from its file, which still names the old folder.
+        QVERIFY(b.program().composer().hasUnkeptChanges());
+        QCOMPARE(b.program().composer().sheetPath(), QFileInfo(file).absoluteFilePath());
+        b.dialogs().answers = {answerKeep};
+        endProgram(b, Ending::CloseItem);
+        QVERIFY(b.started->ended);
+        const auto kept = readSheetFile(file);
+        QVERIFY(kept);
+        QCOMPARE(kept->pictures[0].absolutePath, QDir(away).filePath(QStringLiteral("a.jpg")));
+    }
+
     // Ending the program with a sheet that holds work no file holds asks first; each
     // answer does what it says, whichever way the program is ended.
     void endingAsksAboutUnkeptChanges_data()

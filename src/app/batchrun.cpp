@@ -2,6 +2,8 @@
 #include "app/batchsheet.h"
 #include "app/commandline.h"
 #include "app/program.h"
+#include "export/recoveryfile.h"
+#include "export/recoveryprompt.h"
 #include "export/sheetdocument.h"
 
 #include <QApplication>
@@ -44,13 +46,16 @@ QStringList argumentsOf(int argc, char** argv)
 
 } // namespace
 
-bool startWindows(Program& program, const QString& sheetToOpen)
+bool startWindows(Program& program, const QString& sheetToOpen, RecoveryKeeper* recovery)
 {
     // Start-up changes the current folder: a sheet named relative to it is found first.
     const QString sheet =
         sheetToOpen.isEmpty() ? QString() : QFileInfo(sheetToOpen).absoluteFilePath();
     if (!program.startAndShow())
         return false;
+    // A program that cannot take a recovery file runs without one.
+    if (recovery && recovery->claim())
+        offerRecovery(program, *recovery);
     if (!sheet.isEmpty())
         openSheet(program, sheet);
     return true;
@@ -101,9 +106,13 @@ int runProgram(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     Program program;
-    if (!startWindows(program, line.sheetToOpen))
+    RecoveryKeeper recovery(program.composer(), recoveryFolder());
+    if (!startWindows(program, line.sheetToOpen, &recovery))
         return 1;
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // A normal end: the recovery file goes.
+    recovery.finish();
+    return status;
 }
 
 } // namespace kumi

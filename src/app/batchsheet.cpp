@@ -32,7 +32,8 @@ namespace kumi {
 
 namespace {
 
-enum ExitStatus { exitDone = 0, exitInput = 2, exitOutput = 3 };
+// 4: the output was written, but with empty frames where kept pictures could not be read.
+enum ExitStatus { exitDone = 0, exitInput = 2, exitOutput = 3, exitPicturesMissing = 4 };
 
 void printError(const QString& text)
 {
@@ -205,9 +206,10 @@ bool layFolder(Composer& composer, const QString& folder)
     return true;
 }
 
-// Opens the sheet file `path`, its pictures decoded on the thread pool. False after the
-// message when it is no sheet file that can be opened.
-bool openSheetFile(Composer& composer, const QString& path)
+// Opens the sheet file `path`, its pictures decoded on the thread pool; `missing` names
+// those that could not be read, after a message that names each. False after the message
+// when it is no sheet file that can be opened.
+bool openSheetFile(Composer& composer, const QString& path, QStringList& missing)
 {
     SheetFileError error = SheetFileError::None;
     const std::optional<KeptSheet> kept = readSheetFile(path, &error);
@@ -217,7 +219,8 @@ bool openSheetFile(Composer& composer, const QString& path)
     }
     QObject context;
     QObject::connect(&composer, &Composer::openFinished, &context,
-                     [](bool, const QStringList& unreadable) {
+                     [&missing](bool, const QStringList& unreadable) {
+                         missing = unreadable;
                          if (!unreadable.isEmpty())
                              printError(unreadablePicturesMessage(unreadable));
                      });
@@ -255,8 +258,9 @@ int runBatchSheet(const BatchOptions& o)
         return exitOutput;
     }
     applyOptions(composer, o);
+    QStringList missing;
     if (outputFormatFor(sheet) == OutputFormat::SheetFile && QFileInfo(sheet).isFile()) {
-        if (!openSheetFile(composer, sheet))
+        if (!openSheetFile(composer, sheet, missing))
             return exitInput;
     } else {
         if (o.title) {
@@ -285,7 +289,8 @@ int runBatchSheet(const BatchOptions& o)
             QStringLiteral("書き込めませんでした: %1").arg(QDir::toNativeSeparators(o.output)));
         return exitOutput;
     }
-    return exitDone;
+    // Written, but a script must be able to tell that the sheet is not whole.
+    return missing.isEmpty() ? exitDone : exitPicturesMissing;
 }
 
 } // namespace kumi

@@ -9,7 +9,8 @@ namespace kumi {
 // folder's pictures laid in the file list's order or a sheet file opened (both decoded on
 // the thread pool), the sheet written in the output's format. Messages go to standard
 // error. Needs a QGuiApplication and runs its event loop until the sheet is written. The
-// exit status: 0 done, 2 an input that cannot be read, 3 an output that cannot be written.
+// exit status: 0 done, 2 an input that cannot be read, 3 an output that cannot be written,
+// 4 written with empty frames for kept pictures that could not be read (each named).
 int runBatchSheet(const BatchOptions& options);
 
 } // namespace kumi

@@ -77,12 +77,14 @@ QString noDisplayNote();
 QString commandLineHelp();
 
 class Program;
+class RecoveryKeeper;
 
-// Starts the windows as the command line asks: start-up, the operation window shown, and the
-// sheet file `sheetToOpen` (named relative to the folder current before start-up) opened
-// when given; a sheet file that cannot be opened is refused with its message and the
-// program goes on with an empty sheet. False when start-up failed.
-bool startWindows(Program& program, const QString& sheetToOpen);
+// Starts the windows as the command line asks: start-up, the operation window shown, with
+// `recovery` the sheet a run that did not end normally left offered and every change kept
+// from then on, and the sheet file `sheetToOpen` (named relative to the folder current
+// before start-up) opened when given; a sheet file that cannot be opened is refused with
+// its message and the program goes on with an empty sheet. False when start-up failed.
+bool startWindows(Program& program, const QString& sheetToOpen, RecoveryKeeper* recovery = nullptr);
 
 // Runs the program as the command line asks: the windows, or a batch sheet without any
 // window. The exit status.

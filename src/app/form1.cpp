@@ -293,8 +293,12 @@ void Form1::buildMenus()
     redoItem()->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
 
-    // The group of one: "閉じる" ends the program at once.
-    onMenu(closeMenu(), [this](int) { m_program.endNow(); });
+    // The group of one: "閉じる" ends the program at once, once changes not kept were
+    // asked about.
+    onMenu(closeMenu(), [this](int) {
+        if (m_program.mayEnd())
+            m_program.endNow();
+    });
 }
 
 QList<QAction*> Form1::keyItems() const

@@ -153,6 +153,9 @@ FormWindow* Program::loadedForm(int number) const
 void Program::wire(int number, FormWindow* form)
 {
     connect(form, &FormWindow::closing, this, [this, number] { unload(number); });
+    // Closing the operation or the sheet window ends the program.
+    if (number == 1 || number == 2)
+        form->setMayClose([this] { return mayEnd(); });
     if (number <= 3)
         connect(form, &FormWindow::keyDown, this, &Program::switchWindow);
     // The sheet window takes the operation window's keys (Ctrl+S, ...) as well.

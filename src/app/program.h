@@ -68,6 +68,10 @@ public:
     void unload(int number);
     // Ends the program at once, without any window's closing steps ("閉じる").
     void endNow();
+    // Asked before the program ends by the user's hand ("閉じる", the close box of the
+    // operation or the sheet window): false when the user chose to go on.
+    void setEndQuestion(std::function<bool()> question) { m_endQuestion = std::move(question); }
+    bool mayEnd() { return !m_endQuestion || m_endQuestion(); }
     // What ending means: quitting the event loop by default; tests record it instead.
     void setQuitHandler(std::function<void()> quit) { m_quit = std::move(quit); }
 
@@ -118,6 +122,7 @@ private:
     std::array<QPointer<FormWindow>, 9> m_forms;
     std::array<bool, 9> m_closing{};
     std::function<void()> m_quit;
+    std::function<bool()> m_endQuestion;
     QString m_programFolder;
     bool m_installed = false;
     QString m_settingsPath;

@@ -26,6 +26,7 @@ void installExport(Program& program)
     form1.onMenu(form1.sheetFileOpenItem(), [&program] { openChosenSheetFile(program); });
     form1.onMenu(form1.printItem(), [&program] { printSheet(program); });
     form1.onMenu(form1.pdfSaveItem(), [&program] { pdfsave(program); });
+    program.setEndQuestion([&program] { return settleUnkeptChanges(program); });
 }
 
 } // namespace kumi

@@ -95,6 +95,38 @@ bool openKept(Program& program, const KeptSheet& kept, QStringList& unreadable)
     return opened;
 }
 
+// Lists the pictures of the opened sheet shown as empty frames and offers to look for them
+// in a folder the user names; those found there are laid in their places (the sheet read
+// again, now holding where they are, and so changed from its file).
+void findMissingPictures(Program& program, KeptSheet kept, QStringList unreadable,
+                         const QString& sheetFolder)
+{
+    enum { done, chooseFolder };
+    QString start = sheetFolder;
+    while (!unreadable.isEmpty()) {
+        const int answer = program.dialogs().ask(
+            unreadablePicturesMessage(unreadable),
+            {QStringLiteral("OK"), QStringLiteral("画像のフォルダーを指定…")}, done, messageTitle);
+        if (answer != chooseFolder)
+            return;
+        const QString folder =
+            program.dialogs().chooseFolder(QStringLiteral("画像のフォルダーを指定"), start);
+        if (folder.isEmpty())
+            continue;
+        start = folder;
+        if (findPicturesIn(kept, QDir::fromNativeSeparators(folder)) == 0)
+            continue;
+        const QString keptIn = program.composer().sheetPath();
+        QStringList still;
+        if (!openKept(program, kept, still))
+            return;
+        program.composer().markKept(keptIn);
+        program.composer().markChanged();
+        program.refreshSelection();
+        unreadable = still;
+    }
+}
+
 } // namespace
 
 SheetLayout layoutInForce(Program& program)
@@ -102,24 +134,52 @@ SheetLayout layoutInForce(Program& program)
     return program.composer().keptLayout();
 }
 
-void saveSheetFile(Program& program)
+namespace {
+
+bool keepIn(Program& program, const QString& path)
+{
+    const OutputTarget target = outputTarget(path, sheetPicturePaths(program.sheet()));
+    if (!target.writable() ||
+        !writeSheetFile(target.path, program.sheet(), layoutInForce(program))) {
+        message(program, QStringLiteral("組写真ファイル %1 を保存できませんでした。")
+                             .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    program.composer().markKept(QFileInfo(path).absoluteFilePath());
+    // What was kept is where a new history starts.
+    program.composer().startHistory();
+    message(program, QDir::toNativeSeparators(path) + QStringLiteral("  に組写真を保存しました。"));
+    return true;
+}
+
+} // namespace
+
+bool saveSheetFile(Program& program)
 {
     const std::optional<QString> path =
         askSaveTarget(program, sheetExtension,
                       QStringLiteral("すでに同じ名前の組写真ファイルがあります。上書きしますか。"));
-    if (!path)
-        return;
-    const OutputTarget target = outputTarget(*path, sheetPicturePaths(program.sheet()));
-    if (!target.writable() ||
-        !writeSheetFile(target.path, program.sheet(), layoutInForce(program))) {
-        message(program, QStringLiteral("組写真ファイル %1 を保存できませんでした。")
-                             .arg(QDir::toNativeSeparators(*path)));
-        return;
-    }
-    // What was kept is where a new history starts.
-    program.composer().startHistory();
-    message(program,
-            QDir::toNativeSeparators(*path) + QStringLiteral("  に組写真を保存しました。"));
+    return path && keepIn(program, *path);
+}
+
+bool keepSheet(Program& program)
+{
+    const QString path = program.composer().sheetPath();
+    return path.isEmpty() ? saveSheetFile(program) : keepIn(program, path);
+}
+
+bool settleUnkeptChanges(Program& program)
+{
+    if (!program.composer().hasUnkeptChanges())
+        return true;
+    enum { keep, discard, cancel };
+    const int answer = program.dialogs().ask(
+        QStringLiteral("組写真の変更を保存しますか。"),
+        {QStringLiteral("保存"), QStringLiteral("保存しない"), QStringLiteral("キャンセル")},
+        cancel, QStringLiteral("確認"));
+    if (answer == discard)
+        return true;
+    return answer == keep && keepSheet(program);
 }
 
 void openChosenSheetFile(Program& program)
@@ -140,16 +200,19 @@ bool openSheet(Program& program, const QString& path)
         message(program, sheetFileErrorMessage(error, QDir::toNativeSeparators(path)));
         return false;
     }
+    // The sheet on the screen is asked about once the file is known to open.
+    if (!settleUnkeptChanges(program))
+        return false;
     // Every picture is read before the sheet changes, so that a cancel leaves it as it was.
     QStringList unreadable;
     if (!openKept(program, *kept, unreadable))
         return false;
+    program.composer().markKept(QFileInfo(path).absoluteFilePath());
     program.form2().show();
     program.refreshSelection();
     if (program.loadedForm(7))
         program.form7().showValuesInForce();
-    if (!unreadable.isEmpty())
-        message(program, unreadablePicturesMessage(unreadable));
+    findMissingPictures(program, *kept, unreadable, QFileInfo(path).absolutePath());
     return true;
 }
 

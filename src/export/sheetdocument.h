@@ -12,8 +12,16 @@ class Program;
 // The layout settings in force in the operation window and the shared state.
 SheetLayout layoutInForce(Program& program);
 
-// docsave1: keeps the sheet in a sheet file (".kumi") named with the save dialogs.
-void saveSheetFile(Program& program);
+// docsave1: keeps the sheet in a sheet file (".kumi") named with the save dialogs. True
+// when it was kept.
+bool saveSheetFile(Program& program);
+// Keeps the sheet in the sheet file it was kept in or opened from, or, having none, as
+// saveSheetFile does. True when it was kept.
+bool keepSheet(Program& program);
+// Before the sheet goes (the program ends, another sheet is opened): when it has changes
+// not kept, asks whether to keep them. True when the sheet may go: nothing to lose, kept,
+// or the user chose not to keep it; false when the user cancelled or the keep failed.
+bool settleUnkeptChanges(Program& program);
 // docopen1: asks for a sheet file and opens it.
 void openChosenSheetFile(Program& program);
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/sheetfile.h"
 
+#include "picture/picture.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -186,6 +188,17 @@ std::optional<KeptSheet> readKept(const QJsonObject& root, const QDir& folder)
             return std::nullopt; // every number once, in order
         const QString path = r.text(in, "path");
         slot.path = path.isEmpty() ? path : QDir::cleanPath(folder.absoluteFilePath(path));
+        // Both ways of finding the picture came with a later version of the file.
+        if (in.contains(QLatin1String("absolutePath"))) {
+            const QString absolute = r.text(in, "absolutePath");
+            if (!absolute.isEmpty())
+                slot.absolutePath = QDir::cleanPath(folder.absoluteFilePath(absolute));
+        }
+        if (in.contains(QLatin1String("relativePath"))) {
+            const QString relative = r.text(in, "relativePath");
+            if (!relative.isEmpty())
+                slot.relativePath = QDir::cleanPath(folder.absoluteFilePath(relative));
+        }
         slot.place = {r.twips(in, "left"), r.twips(in, "top"), r.number(in, "width", 0, twipsLimit),
                       r.number(in, "height", 0, twipsLimit)};
         // The own size came with a later version of the file; an older file has none.
@@ -322,6 +335,10 @@ QByteArray sheetFileText(const SheetModel& sheet, const SheetLayout& layout,
     for (const SheetSlot& slot : sheet.laidSlots()) {
         QJsonObject out{{QStringLiteral("number"), slot.number},
                         {QStringLiteral("path"), keptPath(slot.path, folder)},
+                        {QStringLiteral("absolutePath"),
+                         slot.path.isEmpty() ? slot.path : QDir::cleanPath(slot.path)},
+                        {QStringLiteral("relativePath"),
+                         slot.path.isEmpty() ? slot.path : folder.relativeFilePath(slot.path)},
                         {QStringLiteral("left"), slot.place.left()},
                         {QStringLiteral("top"), slot.place.top()},
                         {QStringLiteral("width"), slot.place.width()},
@@ -436,6 +453,8 @@ std::optional<KeptSheet> readSheetFile(const QString& path, SheetFileError* erro
         return fail(SheetFileError::TooLarge);
     if (kept && !textsWithinLimit(*kept))
         return fail(SheetFileError::TextTooLong);
+    if (kept)
+        locateMovedPictures(*kept);
     return kept;
 }
 
@@ -466,6 +485,54 @@ void restoreSheet(SheetModel& sheet, const KeptSheet& kept,
     sheet.setTitle(kept.title);
     // The whole order at once: raising item by item takes time of the square of the count.
     sheet.restack(kept.stacking);
+}
+
+void locateMovedPictures(KeptSheet& kept)
+{
+    QString lastFolder;
+    for (KeptSlot& slot : kept.pictures) {
+        if (slot.erased || slot.path.isEmpty())
+            continue;
+        QString found;
+        for (const QString& candidate : {slot.absolutePath, slot.relativePath, slot.path}) {
+            if (!candidate.isEmpty() && QFileInfo(candidate).isFile()) {
+                found = candidate;
+                break;
+            }
+        }
+        if (found.isEmpty() && !lastFolder.isEmpty()) {
+            const QString beside = QDir(lastFolder).filePath(QFileInfo(slot.path).fileName());
+            if (QFileInfo(beside).isFile())
+                found = beside;
+        }
+        if (found.isEmpty())
+            continue;
+        slot.path = found;
+        lastFolder = QFileInfo(found).absolutePath();
+    }
+}
+
+int findPicturesIn(KeptSheet& kept, const QString& folder)
+{
+    int found = 0;
+    const QDir dir(folder);
+    for (KeptSlot& slot : kept.pictures) {
+        if (slot.erased || slot.path.isEmpty() || QFileInfo(slot.path).isFile())
+            continue;
+        const QString candidate =
+            QDir::cleanPath(dir.absoluteFilePath(QFileInfo(slot.path).fileName()));
+        if (!QFileInfo(candidate).isFile())
+            continue;
+        // A picture of the same name but another size is another picture.
+        if (!slot.ownSize.isEmpty()) {
+            const std::optional<PictureHeader> header = readPictureHeader(candidate);
+            if (!header || header->himetric != slot.ownSize)
+                continue;
+        }
+        slot.path = candidate;
+        ++found;
+    }
+    return found;
 }
 
 QStringList missingPictures(const KeptSheet& kept)

@@ -43,6 +43,11 @@ struct KeptSlot
 {
     int number = 0;
     QString path; // full path
+    // The picture's full path as kept, and where the path kept relative to the sheet file
+    // leads, in full; empty when the file kept none (an earlier version's). `path` is the
+    // first of them where the picture is found, else the path an earlier version reads.
+    QString absolutePath;
+    QString relativePath;
     QRectF place;
     // The picture's own size in hundredths of a millimetre; empty when the file kept none
     // (an earlier version's).
@@ -94,8 +99,9 @@ constexpr int sheetFileVersion = 1;
 // A sheet file larger than this is not read.
 constexpr qint64 sheetFileMaxBytes = 64 * 1024 * 1024;
 
-// The sheet and the layout settings as the text of a sheet file. Paths of pictures in the
-// sheet file's folder or below it are kept relative to `sheetFolder`, others in full.
+// The sheet and the layout settings as the text of a sheet file. Each picture's path is
+// kept in full and relative to `sheetFolder`; the path an earlier version reads is the
+// relative one for pictures in that folder or below it, else the full one.
 QByteArray sheetFileText(const SheetModel& sheet, const SheetLayout& layout,
                          const QString& sheetFolder);
 
@@ -109,13 +115,23 @@ std::optional<KeptSheet> parseSheetFile(const QByteArray& text, const QString& s
 bool writeSheetFile(const QString& path, const SheetModel& sheet, const SheetLayout& layout);
 // Reads a sheet file of at most sheetFileMaxBytes, as parseSheetFile does, and refuses a
 // sheet beyond the limits above: what it holds is then no more than the program draws in
-// reasonable time.
+// reasonable time. Pictures no longer at their full path are looked for where they would
+// be had they moved (locateMovedPictures).
 std::optional<KeptSheet> readSheetFile(const QString& path, SheetFileError* error = nullptr);
 
 // Lays a kept sheet onto the model, in place of what it held: the same numbers, places,
 // captions, title, colours and what lies on what. `bitmapFor` gives each slot's bitmap.
 void restoreSheet(SheetModel& sheet, const KeptSheet& kept,
                   const std::function<QImage(const KeptSlot&)>& bitmapFor);
+
+// Points each kept picture to where it is found: its full path as kept, else the path kept
+// relative to the sheet file, else its name in the folder of the picture found last.
+// Pictures found none of these ways keep their path.
+void locateMovedPictures(KeptSheet& kept);
+// Points each kept picture that is not at its path to the file of its name in `folder`,
+// when that is there and, where the sheet file kept the picture's own size, of that size.
+// The number of pictures found.
+int findPicturesIn(KeptSheet& kept, const QString& folder);
 
 // The kept pictures whose picture file is no longer there, by number.
 QStringList missingPictures(const KeptSheet& kept);

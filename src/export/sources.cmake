@@ -8,6 +8,7 @@ list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pngwriter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdfwriter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/outputtarget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/recoveryfile.cpp
 )
 list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/install.cpp
@@ -19,4 +20,5 @@ list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pdfsave.cpp
   ${CMAKE_CURRENT_LIST_DIR}/savetarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetprint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/recoveryprompt.cpp
 )

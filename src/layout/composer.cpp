@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -95,6 +96,42 @@ struct Composer::Run
 Composer::Composer(QObject* parent) : QObject(parent)
 {
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &Composer::takePrepared);
+    connect(&m_sheet, &SheetModel::sheetChanged, this, &Composer::noteEdited);
+    connect(&m_sheet, &SheetModel::slotChanged, this, &Composer::noteEdited);
+    connect(&m_sheet, &SheetModel::captionChanged, this, &Composer::noteEdited);
+    connect(&m_sheet, &SheetModel::titleChanged, this, &Composer::noteEdited);
+    connect(&m_sheet, &SheetModel::raised, this, &Composer::noteEdited);
+}
+
+void Composer::noteEdited()
+{
+    const bool was = m_changed;
+    m_changed = true;
+    emit sheetEdited();
+    if (!was)
+        emit keptStateChanged();
+}
+
+bool Composer::hasUnkeptChanges() const
+{
+    if (!m_changed)
+        return false;
+    const auto& laid = m_sheet.laidSlots();
+    return std::any_of(laid.begin(), laid.end(), [](const SheetSlot& s) { return !s.erased; });
+}
+
+void Composer::markKept(const QString& path)
+{
+    m_changed = false;
+    m_sheetPath = path;
+    emit keptStateChanged();
+}
+
+void Composer::markChanged()
+{
+    m_changed = true;
+    emit sheetEdited();
+    emit keptStateChanged();
 }
 
 Composer::~Composer()
@@ -121,6 +158,8 @@ void Composer::startSheet()
     m_wrapWidth = m_sheet.size().width();
     startHistory();
     emit optionsChanged();
+    // A new sheet: nothing to lose yet.
+    markKept({});
 }
 
 void Composer::setOptions(const LayoutOptions& options)
@@ -489,6 +528,8 @@ void Composer::restoreKept(Run& run)
     startHistory();
     emit optionsChanged();
     emit settingsChanged();
+    // As the sheet file holds it; the caller names the file (markKept) or marks it changed.
+    markKept({});
 }
 
 ComposerState Composer::state() const

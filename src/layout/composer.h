@@ -119,8 +119,22 @@ public:
     void redo();
     // Forgets the history: the sheet was kept, opened or started anew.
     void startHistory() { m_history.clear(); }
+    // Whether the user would lose work if the sheet went now: the model changed since the
+    // sheet was started, kept or opened, and it holds a picture. An empty sheet loses
+    // nothing.
+    bool hasUnkeptChanges() const;
+    // The sheet file the sheet was last kept in or opened from; empty when none.
+    const QString& sheetPath() const { return m_sheetPath; }
+    // The sheet is now as the sheet file `path` holds it: unchanged from here.
+    void markKept(const QString& path);
+    // The sheet holds work no sheet file holds (a sheet recovered after a crash).
+    void markChanged();
 
 signals:
+    // The model changed: anything a sheet file keeps (the selection is not).
+    void sheetEdited();
+    // hasUnkeptChanges() or sheetPath() may have changed.
+    void keptStateChanged();
     void optionsChanged();
     void settingsChanged();
     void layingChanged(bool laying);
@@ -149,6 +163,7 @@ private:
     void recordStep(const QString& name, const ComposerState& before, const QString& mergeKey);
     // The layout step laid so far goes into the history, and the step goes on from now.
     void recordLayoutSoFar();
+    void noteEdited();
 
     SheetModel m_sheet;
     SheetHistory m_history{m_sheet};
@@ -162,6 +177,9 @@ private:
     double m_lowestEdge = 0;
     Confirmation m_confirmation;
     std::unique_ptr<Run> m_run;
+    // Changed since started, kept or opened.
+    bool m_changed = false;
+    QString m_sheetPath;
     QFutureWatcher<PreparedSlot> m_watcher;
 };
 

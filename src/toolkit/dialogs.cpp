@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
 
@@ -30,6 +31,26 @@ int QtDialogs::messageBox(const QString& text, MessageButtons buttons, const QSt
         box.setStandardButtons(QMessageBox::Ok);
     }
     return box.exec() == QMessageBox::Ok ? answerOk : answerCancel;
+}
+
+int QtDialogs::ask(const QString& text, const QStringList& choices, int escapeChoice,
+                   const QString& title)
+{
+    QMessageBox box;
+    box.setWindowTitle(title.isEmpty() ? programTitle() : title);
+    box.setText(text);
+    box.setIcon(QMessageBox::NoIcon);
+    QList<QAbstractButton*> buttons;
+    for (const QString& choice : choices)
+        buttons.append(box.addButton(choice, QMessageBox::AcceptRole));
+    if (buttons.isEmpty())
+        return escapeChoice;
+    box.setDefaultButton(static_cast<QPushButton*>(buttons.constFirst()));
+    if (escapeChoice >= 0 && escapeChoice < buttons.size())
+        box.setEscapeButton(buttons[escapeChoice]);
+    box.exec();
+    const qsizetype pressed = buttons.indexOf(box.clickedButton());
+    return pressed < 0 ? escapeChoice : int(pressed);
 }
 
 namespace {

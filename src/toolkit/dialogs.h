@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -21,6 +22,11 @@ public:
     // title. Answers answerOk or answerCancel.
     virtual int messageBox(const QString& text, MessageButtons buttons,
                            const QString& title = {}) = 0;
+    // Shows a modal message box whose buttons say `choices`, the first the default.
+    // Answers the index of the button pressed; `escapeChoice` when the box is closed with
+    // Escape or its close box.
+    virtual int ask(const QString& text, const QStringList& choices, int escapeChoice,
+                    const QString& title = {}) = 0;
     // Lets the user choose a folder, starting at `startFolder` (at the root when it is
     // empty); the chosen folder's full path, or "" on cancel.
     virtual QString chooseFolder(const QString& title, const QString& startFolder) = 0;
@@ -34,6 +40,8 @@ class QtDialogs : public Dialogs
 {
 public:
     int messageBox(const QString& text, MessageButtons buttons, const QString& title) override;
+    int ask(const QString& text, const QStringList& choices, int escapeChoice,
+            const QString& title) override;
     QString chooseFolder(const QString& title, const QString& startFolder) override;
     QString chooseOpenFile(const QString& title, const QString& filter) override;
 };

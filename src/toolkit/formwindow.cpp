@@ -177,6 +177,10 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event)
 
 void FormWindow::closeEvent(QCloseEvent* event)
 {
+    if (m_mayClose && !m_mayClose()) {
+        event->ignore();
+        return;
+    }
     emit closing();
     event->accept();
 }

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QMenuBar;
 
 namespace kumi {
@@ -63,6 +65,8 @@ public:
 
     // Runs when the program unloads the window, before it goes.
     virtual void unloading() {}
+    // Asked when the window is about to close by its close box: false keeps it open.
+    void setMayClose(std::function<bool()> mayClose) { m_mayClose = std::move(mayClose); }
 
 signals:
     // A key pressed anywhere in the window, before its controls see it (classic code).
@@ -81,6 +85,7 @@ private:
     Border m_border;
     QWidget* m_client;
     QMenuBar* m_menuBar = nullptr;
+    std::function<bool()> m_mayClose;
 };
 
 } // namespace kumi

@@ -167,6 +167,8 @@ private slots:
         const Run help = runProgramIn(dir.path(), {QStringLiteral("--help")});
         QCOMPARE(help.status, 0);
         QVERIFY(help.out.contains(QStringLiteral("--sheet")));
+        QVERIFY2(help.out.contains(QStringLiteral("4 書き込んだが画像が欠けている")),
+                 qPrintable(help.out));
         const Run version = runProgramIn(dir.path(), {QStringLiteral("--version")});
         QCOMPARE(version.status, 0);
         QVERIFY(version.out.startsWith(QStringLiteral("kumishashin ")));
@@ -234,6 +236,29 @@ private slots:
                  0);
         QVERIFY(QFileInfo(f.out("low.jpg")).size() < QFileInfo(f.out("high.jpg")).size());
         QCOMPARE(QImage(f.out("low.jpg")).size(), QImage(f.out("a.png")).size());
+    }
+
+    // A kept sheet whose pictures are gone is still written, with empty frames, but names
+    // every missing picture and says so in its status, so that a script can tell.
+    void missingPicturesAreNamedAndTold()
+    {
+        BatchFolder f;
+        const QString kept = f.out(QStringLiteral("sheet.kumi"));
+        QCOMPARE(f.run({"--sheet", f.pictures.path(), "--output", kept}).status, 0);
+        QCOMPARE(f.run({"--sheet", kept, "--output", f.out("whole.png")}).status, 0);
+        const QStringList gone{f.pictures.filePath(QStringLiteral("a.jpg")),
+                               f.pictures.filePath(QStringLiteral("c.bmp"))};
+        for (const QString& path : gone)
+            QVERIFY(QFile::remove(path));
+        const Run run = f.run({"--sheet", kept, "--output", f.out("holes.png")});
+        QCOMPARE(run.status, 4);
+        for (const QString& path : gone)
+            QVERIFY2(run.err.contains(QDir::toNativeSeparators(path)), qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QStringLiteral("d.jpg")), qPrintable(run.err));
+        const QImage whole(f.out("whole.png"));
+        const QImage holes(f.out("holes.png"));
+        QCOMPARE(holes.size(), whole.size());
+        QVERIFY(holes != whole);
     }
 
     // A sheet taller than a JPEG can hold is refused with the reason, and nothing is written.

@@ -11,6 +11,15 @@ int ScriptedDialogs::messageBox(const QString& text, MessageButtons buttons, con
     return answers.isEmpty() ? answerOk : answers.takeFirst();
 }
 
+int ScriptedDialogs::ask(const QString& text, const QStringList& choices, int escapeChoice,
+                         const QString& title)
+{
+    boxes.append({text, MessageButtons::OkCancel, title, choices});
+    if (onBox)
+        onBox(boxes.last());
+    return answers.isEmpty() ? escapeChoice : answers.takeFirst();
+}
+
 QString ScriptedDialogs::chooseFolder(const QString& title, const QString& startFolder)
 {
     folderTitles.append(title);

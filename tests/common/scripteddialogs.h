@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 namespace kumi::test {
 
 struct RecordedBox
@@ -13,6 +15,8 @@ struct RecordedBox
     QString text;
     MessageButtons buttons;
     QString title;
+    // The buttons of a box that asks with its own choices (Dialogs::ask).
+    QStringList choices;
 };
 
 // Answers every message box and folder dialog from a script and records what was asked.
@@ -20,6 +24,10 @@ class ScriptedDialogs : public Dialogs
 {
 public:
     int messageBox(const QString& text, MessageButtons buttons, const QString& title) override;
+    // Answers the next of `answers` as the index of a choice; when they run out, the
+    // escape choice.
+    int ask(const QString& text, const QStringList& choices, int escapeChoice,
+            const QString& title) override;
     QString chooseFolder(const QString& title, const QString& startFolder) override;
     QString chooseOpenFile(const QString& title, const QString& filter) override;
 

@@ -52,7 +52,47 @@ struct DocumentProgram : test::ProgramFixture
     {
         return started->dialogs->boxes.isEmpty() ? QString() : started->dialogs->boxes.last().text;
     }
+    // How many times the question on changes not kept was asked, and with which buttons.
+    int keepQuestions() const
+    {
+        int asked = 0;
+        for (const test::RecordedBox& box : started->dialogs->boxes) {
+            if (box.text != QStringLiteral("組写真の変更を保存しますか。"))
+                continue;
+            const QStringList buttons{QStringLiteral("保存"), QStringLiteral("保存しない"),
+                                      QStringLiteral("キャンセル")};
+            if (box.choices != buttons || box.title != QStringLiteral("確認"))
+                return -1;
+            ++asked;
+        }
+        return asked;
+    }
 };
+
+// The ways a person ends the program.
+enum class Ending { CloseItem, OperationCloseBox, SheetCloseBox };
+
+void endProgram(DocumentProgram& p, Ending way)
+{
+    p.form1().show();
+    p.form2().show();
+    switch (way) {
+    case Ending::CloseItem:
+        QVERIFY(p.choose(QStringLiteral("f11(0)")));
+        break;
+    case Ending::OperationCloseBox:
+        p.form1().close();
+        break;
+    case Ending::SheetCloseBox:
+        p.form2().close();
+        break;
+    }
+}
+
+// The answers of the question on changes not kept, by their place.
+constexpr int answerKeep = 0;
+constexpr int answerDiscard = 1;
+constexpr int answerGoOn = 2;
 
 // A folder of five pictures of mixed shapes.
 struct Pictures
@@ -88,6 +128,8 @@ void compose(DocumentProgram& p, const Pictures& pictures)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Ending)
 
 class TestSheetDocument : public QObject
 {
@@ -316,6 +358,233 @@ private slots:
             QCOMPARE(p.state().maxid, count);
             QVERIFY(p.form2().imagex(count));
             QCOMPARE(p.sheet().slot(count)->place, kept.slot(count)->place);
+        }
+    }
+
+    // A kept sheet whose photo folder was moved together with the sheet file opens whole,
+    // without a word.
+    void folderMovedWithTheSheetOpensWhole()
+    {
+        QTemporaryDir root;
+        const QString trip = root.filePath(QStringLiteral("trip"));
+        QVERIFY(QDir().mkpath(trip + QStringLiteral("/sheets")));
+        Pictures pictures;
+        QVERIFY(QDir().rename(pictures.dir.path(), trip + QStringLiteral("/photos")));
+        pictures.dir.setAutoRemove(false);
+        DocumentProgram a;
+        QVERIFY(a.choose(QStringLiteral("m11(1)")));
+        runLayoutStep(a.program(), trip + QStringLiteral("/photos"), firstFour);
+        const QImage before = a.rendered();
+        a.keep(trip + QStringLiteral("/sheets"), QStringLiteral("tabi"));
+        const QString moved = root.filePath(QStringLiteral("other disk"));
+        QVERIFY(QDir().rename(trip, moved));
+
+        DocumentProgram b;
+        b.open(moved + QStringLiteral("/sheets/tabi.kumi"));
+        QVERIFY2(b.dialogs().boxes.isEmpty(), qPrintable(b.lastBox()));
+        QCOMPARE(b.sheet().maxid(), 4);
+        QCOMPARE(b.sheet().slot(1)->path, moved + QStringLiteral("/photos/a.jpg"));
+        // The captions name the files as they were kept; the pictures are drawn the same.
+        QCOMPARE(b.rendered(), before);
+    }
+
+    // Only the photos moved: the message that lists them offers to name their folder, and
+    // those found there are laid in their places; kept again, the sheet names them there.
+    void movedPhotosAreFoundThroughTheFolderPrompt()
+    {
+        Pictures pictures;
+        QTemporaryDir keepDir, root;
+        DocumentProgram a;
+        runLayoutStep(a.program(), pictures.dir.path(), firstFour);
+        const QString file = a.keep(keepDir.path(), QStringLiteral("tabi"));
+        const QString away = root.filePath(QStringLiteral("away"));
+        QVERIFY(QDir().rename(pictures.dir.path(), away));
+        pictures.dir.setAutoRemove(false);
+        // A picture of the same name but another shape is not taken for d.jpg.
+        QVERIFY(QFile::remove(away + QStringLiteral("/d.jpg")));
+        test::writePicture(away, QStringLiteral("d.jpg"), {300, 500});
+
+        DocumentProgram b;
+        b.dialogs().answers = {1};
+        b.dialogs().folders = {QDir::toNativeSeparators(away)};
+        b.open(file);
+        // The first message lists all four, the second d.jpg alone, answered OK.
+        QCOMPARE(b.dialogs().boxes.size(), 2);
+        const QStringList choices{QStringLiteral("OK"), QStringLiteral("画像のフォルダーを指定…")};
+        QCOMPARE(b.dialogs().boxes[0].choices, choices);
+        QVERIFY(b.dialogs().boxes[0].text.contains(QStringLiteral("a.jpg")));
+        QVERIFY(!b.dialogs().boxes[1].text.contains(QStringLiteral("a.jpg")));
+        QVERIFY(b.dialogs().boxes[1].text.contains(QStringLiteral("d.jpg")));
+        QCOMPARE(b.dialogs().folderTitles.last(), QStringLiteral("画像のフォルダーを指定"));
+        QCOMPARE(b.dialogs().folderStarts.last(), keepDir.path());
+        for (int n = 1; n <= 3; ++n) {
+            QCOMPARE(b.sheet().slot(n)->path, QDir(away).filePath(firstFour[n - 1]));
+            QCOMPARE(b.sheet().slot(n)->bitmap, a.sheet().slot(n)->bitmap);
+        }
+        QCOMPARE(b.sheet().slot(4)->bitmap.pixelColor(5, 5), QColor(Qt::white));
+        // The sheet now differs from its file, which still names the old folder.
+        QVERIFY(b.program().composer().hasUnkeptChanges());
+        QCOMPARE(b.program().composer().sheetPath(), QFileInfo(file).absoluteFilePath());
+        b.dialogs().answers = {answerKeep};
+        endProgram(b, Ending::CloseItem);
+        QVERIFY(b.started->ended);
+        const auto kept = readSheetFile(file);
+        QVERIFY(kept);
+        QCOMPARE(kept->pictures[0].absolutePath, QDir(away).filePath(QStringLiteral("a.jpg")));
+    }
+
+    // Ending the program with a sheet that holds work no file holds asks first; each
+    // answer does what it says, whichever way the program is ended.
+    void endingAsksAboutUnkeptChanges_data()
+    {
+        QTest::addColumn<Ending>("way");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("閉じる, 保存") << Ending::CloseItem << answerKeep;
+        QTest::newRow("閉じる, 保存しない") << Ending::CloseItem << answerDiscard;
+        QTest::newRow("閉じる, キャンセル") << Ending::CloseItem << answerGoOn;
+        QTest::newRow("operation close box, キャンセル") << Ending::OperationCloseBox << answerGoOn;
+        QTest::newRow("operation close box, 保存しない")
+            << Ending::OperationCloseBox << answerDiscard;
+        QTest::newRow("sheet close box, 保存") << Ending::SheetCloseBox << answerKeep;
+        QTest::newRow("sheet close box, キャンセル") << Ending::SheetCloseBox << answerGoOn;
+    }
+    void endingAsksAboutUnkeptChanges()
+    {
+        QFETCH(Ending, way);
+        QFETCH(int, answer);
+        Pictures pictures;
+        QTemporaryDir keepDir;
+        DocumentProgram a;
+        compose(a, pictures);
+        const QImage before = a.rendered();
+        a.dialogs().answers = {answer};
+        a.dialogs().folders = {keepDir.path()};
+        test::NameDialogScript nameDialog;
+        nameDialog.steps = {test::NameDialogScript::typeName(QStringLiteral("owari"))};
+        endProgram(a, way);
+        QCOMPARE(a.keepQuestions(), 1);
+        const QString file = QDir(keepDir.path()).filePath(QStringLiteral("owari.kumi"));
+        QCOMPARE(a.started->ended, answer != answerGoOn);
+        QCOMPARE(QFileInfo::exists(file), answer == answerKeep);
+        if (answer == answerGoOn) {
+            // Everything as it was: the windows, the sheet, the question to come.
+            QVERIFY(a.form1().isVisible());
+            QVERIFY(a.form2().isVisible());
+            QCOMPARE(a.rendered(), before);
+            QVERIFY(a.program().composer().hasUnkeptChanges());
+        }
+        if (answer == answerKeep) {
+            QCOMPARE(nameDialog.opened.size(), 1);
+            QCOMPARE(a.lastBox(),
+                     QDir::toNativeSeparators(file) + QStringLiteral("  に組写真を保存しました。"));
+            DocumentProgram b;
+            b.open(file);
+            QCOMPARE(b.rendered(), before);
+            QCOMPARE(b.sheet().maxid(), 4);
+        }
+    }
+
+    // Kept once, the sheet is kept again in its own file without a name being asked; a
+    // name dialog closed leaves the program running.
+    void keepingAgainWritesTheSameFile()
+    {
+        Pictures pictures;
+        QTemporaryDir keepDir;
+        DocumentProgram a;
+        compose(a, pictures);
+        const QString file = a.keep(keepDir.path(), QStringLiteral("tabi"));
+        QVERIFY(!a.program().composer().hasUnkeptChanges());
+        QVERIFY(a.sheet().moveSlot(1, {9000, 7000}));
+        QVERIFY(a.program().composer().hasUnkeptChanges());
+        const QImage moved = a.rendered();
+        a.dialogs().answers = {answerKeep};
+        test::NameDialogScript nameDialog;
+        endProgram(a, Ending::CloseItem);
+        QVERIFY(a.started->ended);
+        QCOMPARE(nameDialog.opened.size(), 0);
+        DocumentProgram b;
+        b.open(file);
+        QCOMPARE(b.sheet().slot(1)->place.topLeft(), QPointF(9000, 7000));
+        QCOMPARE(b.rendered(), moved);
+
+        // A sheet never kept whose name dialog is closed: nothing kept, the program goes on.
+        DocumentProgram c;
+        compose(c, pictures);
+        c.dialogs().answers = {answerKeep};
+        c.dialogs().folders = {keepDir.path()};
+        test::NameDialogScript closed;
+        closed.steps = {test::NameDialogScript::closeDialog()};
+        endProgram(c, Ending::SheetCloseBox);
+        QCOMPARE(c.keepQuestions(), 1);
+        QVERIFY(!c.started->ended);
+        QVERIFY(c.form2().isVisible());
+    }
+
+    // No question where nothing would be lost.
+    void noQuestionWhenNothingIsLost_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("empty") << QStringLiteral("empty");
+        QTest::newRow("kept") << QStringLiteral("kept");
+        QTest::newRow("opened") << QStringLiteral("opened");
+        QTest::newRow("emptied") << QStringLiteral("emptied");
+    }
+    void noQuestionWhenNothingIsLost()
+    {
+        QFETCH(QString, sheet);
+        Pictures pictures;
+        QTemporaryDir keepDir;
+        DocumentProgram a;
+        if (sheet == QStringLiteral("kept")) {
+            compose(a, pictures);
+            a.keep(keepDir.path(), QStringLiteral("kept"));
+        } else if (sheet == QStringLiteral("opened")) {
+            DocumentProgram other;
+            compose(other, pictures);
+            a.open(other.keep(keepDir.path(), QStringLiteral("other")));
+            QCOMPARE(a.sheet().maxid(), 4);
+        } else if (sheet == QStringLiteral("emptied")) {
+            compose(a, pictures);
+            test::pressOperationButton(a.program(), QStringLiteral("Command9"));
+            QCOMPARE(a.sheet().maxid(), 0);
+        }
+        a.dialogs().answers = {answerGoOn};
+        endProgram(a, Ending::OperationCloseBox);
+        QCOMPARE(a.keepQuestions(), 0);
+        QVERIFY(a.started->ended);
+    }
+
+    // Opening a sheet file over a sheet with work not kept asks first; "キャンセル" leaves the
+    // sheet as it was, "保存しない" opens the file.
+    void openingOverUnkeptChangesAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("キャンセル") << answerGoOn;
+        QTest::newRow("保存しない") << answerDiscard;
+    }
+    void openingOverUnkeptChangesAsks()
+    {
+        QFETCH(int, answer);
+        Pictures pictures;
+        QTemporaryDir keepDir;
+        DocumentProgram other;
+        runLayoutStep(other.program(), pictures.dir.path(), {QStringLiteral("e.jpg")});
+        const QString file = other.keep(keepDir.path(), QStringLiteral("other"));
+        DocumentProgram a;
+        compose(a, pictures);
+        const QImage before = a.rendered();
+        a.dialogs().answers = {answer};
+        a.open(file);
+        QCOMPARE(a.keepQuestions(), 1);
+        if (answer == answerGoOn) {
+            QCOMPARE(a.rendered(), before);
+            QCOMPARE(a.sheet().maxid(), 4);
+            QVERIFY(a.program().composer().hasUnkeptChanges());
+        } else {
+            QCOMPARE(a.sheet().maxid(), 1);
+            QCOMPARE(a.rendered(), other.rendered());
+            QCOMPARE(a.program().composer().sheetPath(), QFileInfo(file).absoluteFilePath());
+            QVERIFY(!a.program().composer().hasUnkeptChanges());
         }
     }
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/sheetfile.h"
+#include "picture/picture.h"
 #include "sheet/sheetmodel.h"
 #include "sheet/sheetrenderer.h"
 #include "testutils.h"
@@ -163,6 +164,106 @@ private slots:
         QVERIFY(kept);
         QCOMPARE(kept->pictures[0].path, dir.path() + QStringLiteral("/moved/a.jpg"));
         QCOMPARE(kept->pictures[2].path, elsewhere.path() + QStringLiteral("/c.jpg"));
+    }
+
+    // Every picture is kept in full and relative to the sheet file, whatever the folders; a
+    // folder moved with the sheet file, another beside it, and a file of an earlier version
+    // (with one path) all find their pictures.
+    void picturesAreFoundWhereTheyMoved()
+    {
+        QTemporaryDir root;
+        const QString trip = root.filePath(QStringLiteral("trip"));
+        QVERIFY(QDir().mkpath(trip + QStringLiteral("/photos")));
+        QVERIFY(QDir().mkpath(trip + QStringLiteral("/sheets")));
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("other"))));
+        const QString photos = trip + QStringLiteral("/photos");
+        SheetModel sheet;
+        sheet.setSize({15360, 13000});
+        const QStringList names{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"),
+                                QStringLiteral("c.jpg")};
+        for (int n = 1; n <= 3; ++n) {
+            // The last lies in a folder of its own, which is then moved alone.
+            const QString folder = n == 3 ? root.filePath(QStringLiteral("other")) : photos;
+            const QString path = test::writePicture(folder, names[n - 1], {40, 30});
+            const auto header = readPictureHeader(path);
+            QVERIFY(header);
+            QVERIFY(sheet.addSlot(n, path, bitmapOf(path), {210.0 + n * 2000, 720, 1800, 1350},
+                                  header->himetric));
+        }
+        const QString file = trip + QStringLiteral("/sheets/album.kumi");
+        QVERIFY(writeSheetFile(file, sheet, someLayout()));
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QJsonArray pictures = QJsonDocument::fromJson(written.readAll())
+                                        .object()
+                                        .value(QStringLiteral("slots"))
+                                        .toArray();
+        written.close();
+        QCOMPARE(pictures[0].toObject().value(QStringLiteral("absolutePath")).toString(),
+                 photos + QStringLiteral("/a.jpg"));
+        QCOMPARE(pictures[0].toObject().value(QStringLiteral("relativePath")).toString(),
+                 QStringLiteral("../photos/a.jpg"));
+        QCOMPARE(pictures[2].toObject().value(QStringLiteral("relativePath")).toString(),
+                 QStringLiteral("../../other/c.jpg"));
+
+        // The whole trip moved: a and b by the relative path; c, whose folder stayed, at its
+        // full path.
+        const QString moved = root.filePath(QStringLiteral("moved"));
+        QVERIFY(QDir().rename(trip, moved));
+        auto kept = readSheetFile(moved + QStringLiteral("/sheets/album.kumi"));
+        QVERIFY(kept);
+        QCOMPARE(kept->pictures[0].path, moved + QStringLiteral("/photos/a.jpg"));
+        QCOMPARE(kept->pictures[1].path, moved + QStringLiteral("/photos/b.jpg"));
+        QCOMPARE(kept->pictures[2].path, root.filePath(QStringLiteral("other/c.jpg")));
+        QVERIFY(missingPictures(*kept).isEmpty());
+
+        // c put beside the others: found by its name in the folder of the picture before.
+        QVERIFY(QFile::rename(root.filePath(QStringLiteral("other/c.jpg")),
+                              moved + QStringLiteral("/photos/c.jpg")));
+        kept = readSheetFile(moved + QStringLiteral("/sheets/album.kumi"));
+        QVERIFY(kept);
+        QCOMPARE(kept->pictures[2].path, moved + QStringLiteral("/photos/c.jpg"));
+
+        // Photos moved alone are found in the folder the user names, by name and own size:
+        // a picture of the name but another size is not taken.
+        const QString away = root.filePath(QStringLiteral("away"));
+        QVERIFY(QDir().rename(moved + QStringLiteral("/photos"), away));
+        QVERIFY(QFile::remove(away + QStringLiteral("/b.jpg")));
+        test::writePicture(away, QStringLiteral("b.jpg"), {80, 30});
+        kept = readSheetFile(moved + QStringLiteral("/sheets/album.kumi"));
+        QVERIFY(kept);
+        QCOMPARE(missingPictures(*kept).size(), 3);
+        QCOMPARE(findPicturesIn(*kept, away), 2);
+        QCOMPARE(kept->pictures[0].path, away + QStringLiteral("/a.jpg"));
+        QCOMPARE(kept->pictures[2].path, away + QStringLiteral("/c.jpg"));
+        // Named where it was kept.
+        QCOMPARE(missingPictures(*kept),
+                 QStringList{QDir::toNativeSeparators(trip + QStringLiteral("/photos/b.jpg"))});
+    }
+
+    // A file of the earlier version (one path a picture, relative below the sheet file's
+    // folder) opens as it did.
+    void earlierFilesStillOpen()
+    {
+        QTemporaryDir dir;
+        const QString a = test::writePicture(dir.path(), QStringLiteral("a.jpg"), {40, 30});
+        SheetModel sheet;
+        sheet.setSize({15360, 13000});
+        QVERIFY(sheet.addSlot(1, a, bitmapOf(a), {210, 720, 1800, 1350}));
+        QJsonObject root =
+            QJsonDocument::fromJson(sheetFileText(sheet, someLayout(), dir.path())).object();
+        QJsonArray pictures = root.value(QStringLiteral("slots")).toArray();
+        QJsonObject first = pictures[0].toObject();
+        first.remove(QStringLiteral("absolutePath"));
+        first.remove(QStringLiteral("relativePath"));
+        pictures[0] = first;
+        root.insert(QStringLiteral("slots"), pictures);
+        const QString file = dir.filePath(QStringLiteral("old.kumi"));
+        QVERIFY(test::writeFileBytes(file, QJsonDocument(root).toJson()));
+        const auto kept = readSheetFile(file);
+        QVERIFY(kept);
+        QCOMPARE(kept->pictures[0].path, a);
+        QVERIFY(kept->pictures[0].relativePath.isEmpty());
     }
 
     void missingPicturesAreListedAndKept()

@@ -33,6 +33,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace kumi;
 
@@ -165,10 +166,22 @@ int shootMenu(Form1& form1, const QString& name, const QString& out)
     if (!menu)
         return 1;
     const QMenuBar* bar = form1.menuBar();
-    menu->popup(bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).bottomLeft()));
-    if (!QTest::qWaitForWindowExposed(menu))
+    const QRect title = bar->actionGeometry(menu->menuAction());
+    auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    if (bar->rect().contains(title) || !more || !more->isVisible() || !more->menu()) {
+        menu->popup(bar->mapToGlobal(title.bottomLeft()));
+        return QTest::qWaitForWindowExposed(menu) && grabScreen(out) ? 0 : 1;
+    }
+    // A menu the bar has no room for opens from the bar's extension button ("»"), as a
+    // person finds it there.
+    QMenu* extension = more->menu();
+    extension->popup(more->mapToGlobal(more->rect().bottomLeft()));
+    if (!QTest::qWaitForWindowExposed(extension))
         return 1;
-    return grabScreen(out) ? 0 : 1;
+    extension->setActiveAction(menu->menuAction());
+    const QRect item = extension->actionGeometry(menu->menuAction());
+    menu->popup(extension->mapToGlobal(item.topRight()));
+    return QTest::qWaitForWindowExposed(menu) && grabScreen(out) ? 0 : 1;
 }
 
 int fileMenu(const QString& out)

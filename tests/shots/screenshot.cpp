@@ -5,7 +5,6 @@
 //   kumi_screenshot chart <out.png>         a sheet of a test chart with fine detail
 //   kumi_screenshot folderdialog <out.png>  the folder dialog, in Japanese
 //   kumi_screenshot filemenu <out.png>      the operation window's file menu, open
-//   kumi_screenshot editmenu <out.png>      the menu "編集" open after a picture was erased
 //   kumi_screenshot viewer-landscape <out.png>, viewer-portrait <out.png>
 //                                           a landscape or a portrait photo enlarged in the
 //                                           display mode checked at start
@@ -29,11 +28,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 
 using namespace kumi;
 
@@ -156,59 +153,24 @@ int folderDialog(const QString& out)
 }
 
 // The operation window with its file menu open, showing the items' keys.
-// The operation window with its menu `name` open below the menu's title.
-int shootMenu(Form1& form1, const QString& name, const QString& out)
-{
-    form1.show();
-    if (!QTest::qWaitForWindowExposed(&form1))
-        return 1;
-    auto* menu = form1.findChild<QMenu*>(name);
-    if (!menu)
-        return 1;
-    const QMenuBar* bar = form1.menuBar();
-    const QRect title = bar->actionGeometry(menu->menuAction());
-    auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
-    if (bar->rect().contains(title) || !more || !more->isVisible() || !more->menu()) {
-        menu->popup(bar->mapToGlobal(title.bottomLeft()));
-        return QTest::qWaitForWindowExposed(menu) && grabScreen(out) ? 0 : 1;
-    }
-    // A menu the bar has no room for opens from the bar's extension button ("»"), as a
-    // person finds it there.
-    QMenu* extension = more->menu();
-    extension->popup(more->mapToGlobal(more->rect().bottomLeft()));
-    if (!QTest::qWaitForWindowExposed(extension))
-        return 1;
-    extension->setActiveAction(menu->menuAction());
-    const QRect item = extension->actionGeometry(menu->menuAction());
-    menu->popup(extension->mapToGlobal(item.topRight()));
-    return QTest::qWaitForWindowExposed(menu) && grabScreen(out) ? 0 : 1;
-}
-
 int fileMenu(const QString& out)
 {
     QTemporaryDir dir;
     auto started = test::startProgramWithDefaults(dir.path());
     if (!started->started)
         return 1;
-    return shootMenu(started->program->form1(), QStringLiteral("f1"), out);
-}
-
-// The menu "編集" open after two pictures were laid and one of them erased: its items name
-// their steps.
-int editMenu(const QString& out)
-{
-    QTemporaryDir dir;
-    auto started = test::startProgramWithDefaults(dir.path());
-    if (!started->started)
+    Form1& form1 = started->program->form1();
+    form1.show();
+    if (!QTest::qWaitForWindowExposed(&form1))
         return 1;
-    Program& program = *started->program;
-    test::writePicture(dir.path(), QStringLiteral("a.jpg"), {400, 300});
-    test::writePicture(dir.path(), QStringLiteral("b.jpg"), {300, 400});
-    runLayoutStep(program, dir.path(), {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
-    program.sheet().setSelection(1);
-    program.refreshSelection();
-    program.form1().eraseButton()->click();
-    return shootMenu(program.form1(), QStringLiteral("edit1"), out);
+    auto* menu = form1.findChild<QMenu*>(QStringLiteral("f1"));
+    if (!menu)
+        return 1;
+    const QMenuBar* bar = form1.menuBar();
+    menu->popup(bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).bottomLeft()));
+    if (!QTest::qWaitForWindowExposed(menu))
+        return 1;
+    return grabScreen(out) ? 0 : 1;
 }
 
 // A photo enlarged as "１枚拡大" shows it, in the display mode checked at start.
@@ -269,8 +231,6 @@ int main(int argc, char* argv[])
         return folderDialog(args[2]);
     if (args[1] == QLatin1String("filemenu"))
         return fileMenu(args[2]);
-    if (args[1] == QLatin1String("editmenu"))
-        return editMenu(args[2]);
     if (args[1] == QLatin1String("viewer-landscape") || args[1] == QLatin1String("viewer-portrait"))
         return viewerShot(args[2], args[1] == QLatin1String("viewer-portrait"));
     return 2;

@@ -278,10 +278,17 @@ void Form1::buildMenus()
           0);
     item(m7, QStringLiteral("deteil1"), QStringLiteral("詳細設定"));
 
-    // The sheet's history, after the last menu; the items name their step (historymenu).
-    QMenu* edit1 = addMenu(bar, QStringLiteral("edit1"), QStringLiteral("編集"));
-    item(edit1, QStringLiteral("undo1"), QStringLiteral("元に戻す"))->setEnabled(false);
-    item(edit1, QStringLiteral("redo1"), QStringLiteral("やり直し"))->setEnabled(false);
+    // The sheet's history: items that name their step (historymenu), held by the window for
+    // their keys. The menu bar has no room left for a menu of them.
+    for (const auto& [name, caption] :
+         {std::pair(QStringLiteral("undo1"), QStringLiteral("元に戻す")),
+          std::pair(QStringLiteral("redo1"), QStringLiteral("やり直し"))}) {
+        auto* action = new QAction(caption, this);
+        action->setObjectName(name);
+        action->setEnabled(false);
+        addAction(action);
+        m_items.insert(name, action);
+    }
 
     // The keys a desktop user tries first, shown beside their items; the sheet window
     // takes them too (keyItems).

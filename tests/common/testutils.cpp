@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 #include <QWindow>
 
 namespace kumi::test {
@@ -181,33 +180,6 @@ bool opens(QMenu* menu)
     return QTest::qWaitFor([menu] { return menu->isVisible() && menu->windowHandle(); });
 }
 
-// Opens the menus of `path` below the first, already clicked, and clicks `item` in the last,
-// each at its place in the menu that has opened.
-bool walkMenus(const QList<QMenu*>& path, QAction* item)
-{
-    if (!opens(path.first())) {
-        QTest::qFail(qPrintable(path.first()->objectName() + QStringLiteral(" did not open")),
-                     __FILE__, __LINE__);
-        return false;
-    }
-    for (int i = 1; i < path.size(); ++i) {
-        QMenu* holder = path[i - 1];
-        const QPoint at = holder->actionGeometry(path[i]->menuAction()).center();
-        QTest::mouseMove(holder->windowHandle(), at);
-        QTest::mouseClick(holder->windowHandle(), Qt::LeftButton, {}, at);
-        if (!opens(path[i])) {
-            QTest::qFail(qPrintable(path[i]->objectName() + QStringLiteral(" did not open")),
-                         __FILE__, __LINE__);
-            return false;
-        }
-    }
-    QMenu* last = path.last();
-    const QPoint at = last->actionGeometry(item).center();
-    QTest::mouseMove(last->windowHandle(), at);
-    QTest::mouseClick(last->windowHandle(), Qt::LeftButton, {}, at);
-    return true;
-}
-
 } // namespace
 
 bool chooseMenuItem(QWidget& window, const QString& name)
@@ -232,39 +204,28 @@ bool chooseMenuItem(QWidget& window, const QString& name)
         QTest::qFail("the item is in no menu", __FILE__, __LINE__);
         return false;
     }
-    const QRect title = bar->actionGeometry(path.first()->menuAction());
-    auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
-    if (bar->rect().contains(title) || !more || !more->isVisible()) {
-        clickOn(bar, title.center());
-        return walkMenus(path, item);
-    }
-    // A menu the bar has no room for is behind its extension button ("»"), whose menu runs
-    // an event loop of its own while it is open: the rest of the way is walked from there.
-    QMenu* extension = more->menu();
-    if (!extension) {
-        QTest::qFail("the menu bar's extension has no menu", __FILE__, __LINE__);
+    clickOn(bar, bar->actionGeometry(path.first()->menuAction()).center());
+    if (!opens(path.first())) {
+        QTest::qFail(qPrintable(path.first()->objectName() + QStringLiteral(" did not open")),
+                     __FILE__, __LINE__);
         return false;
     }
-    bool chosen = false;
-    const auto walk = [&] {
-        if (opens(extension)) {
-            const QPoint at = extension->actionGeometry(path.first()->menuAction()).center();
-            QTest::mouseMove(extension->windowHandle(), at);
-            QTest::mouseClick(extension->windowHandle(), Qt::LeftButton, {}, at);
-            chosen = walkMenus(path, item);
+    for (int i = 1; i < path.size(); ++i) {
+        QMenu* holder = path[i - 1];
+        const QPoint at = holder->actionGeometry(path[i]->menuAction()).center();
+        QTest::mouseMove(holder->windowHandle(), at);
+        QTest::mouseClick(holder->windowHandle(), Qt::LeftButton, {}, at);
+        if (!opens(path[i])) {
+            QTest::qFail(qPrintable(path[i]->objectName() + QStringLiteral(" did not open")),
+                         __FILE__, __LINE__);
+            return false;
         }
-        // A way that failed leaves its menus open: they are closed, so the loop ends.
-        while (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-    };
-    const QMetaObject::Connection shown = QObject::connect(
-        extension, &QMenu::aboutToShow, bar, [bar, walk] { QTimer::singleShot(0, bar, walk); },
-        Qt::SingleShotConnection);
-    clickOn(more, more->rect().center());
-    QObject::disconnect(shown);
-    if (!chosen)
-        QTest::qFail("the menu bar's extension did not open the way", __FILE__, __LINE__);
-    return chosen;
+    }
+    QMenu* last = path.last();
+    const QPoint at = last->actionGeometry(item).center();
+    QTest::mouseMove(last->windowHandle(), at);
+    QTest::mouseClick(last->windowHandle(), Qt::LeftButton, {}, at);
+    return true;
 }
 
 WhenShown::WhenShown(const QString& name, std::function<void(QWidget&)> step)

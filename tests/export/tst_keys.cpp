@@ -5,6 +5,7 @@
 #include "app/form1.h"
 #include "export/sheetdocument.h"
 #include "export/sheetfile.h"
+#include "layout/composer.h"
 #include "layout/layoutstep.h"
 #include "namedialog.h"
 #include "sheet/form2.h"
@@ -86,8 +87,11 @@ private slots:
         test::ProgramFixture p;
         QTemporaryDir folder;
         test::writePicture(p.dir.path(), QStringLiteral("a.jpg"), {400, 300});
-        p.program().sheet().addSlot(1, p.dir.filePath(QStringLiteral("a.jpg")),
-                                    QImage(80, 60, QImage::Format_RGB32), {0, 0, 1200, 900});
+        p.program().composer().step(QStringLiteral("一覧表示決定"), [&p] {
+            p.program().sheet().addSlot(1, p.dir.filePath(QStringLiteral("a.jpg")),
+                                        QImage(80, 60, QImage::Format_RGB32), {0, 0, 1200, 900});
+        });
+        QVERIFY(p.program().composer().history().stack().canUndo());
         test::NameDialogScript names;
         names.steps = {test::NameDialogScript::typeName(QStringLiteral("album"))};
         p.dialogs().folders = {folder.path()};
@@ -96,6 +100,8 @@ private slots:
         const auto kept = readSheetFile(folder.filePath(QStringLiteral("album.kumi")));
         QVERIFY(kept);
         QCOMPARE(kept->pictures.size(), size_t(1));
+        // What was kept starts a new history.
+        QVERIFY(!p.program().composer().history().stack().canUndo());
     }
 
     // Ctrl+O opens a kept sheet as "組写真を開く…" does.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo as a person uses them: Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z in the operation
-// window and in the sheet window, and the menu "編集" whose items name their step.
+// window and in the sheet window, and the items "元に戻す" and "やり直し" naming their step.
 #include "app/form1.h"
 #include "layout/composer.h"
 #include "layout/layoutstep.h"
@@ -8,8 +8,6 @@
 #include "sheetfixture.h"
 
 #include <QAction>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTest>
 #include <QUndoStack>
 
@@ -54,22 +52,17 @@ class TestUndoMenu : public QObject
 {
     Q_OBJECT
 private slots:
-    void menuFollowsTheLastMenu();
+    void itemsHaveTheirKeys();
     void keysInBothWindows_data();
     void keysInBothWindows();
     void itemsNameTheirSteps();
     void stepMovesOfOneButtonAreOneStep();
 };
 
-void TestUndoMenu::menuFollowsTheLastMenu()
+void TestUndoMenu::itemsHaveTheirKeys()
 {
     SheetFixture f;
     Form1& f1 = f.program().form1();
-    const QList<QAction*> bar = f1.menuBar()->actions();
-    QVERIFY(bar.size() >= 2);
-    QCOMPARE(bar.last()->menu()->objectName(), QStringLiteral("edit1"));
-    QCOMPARE(bar.last()->text(), QStringLiteral("編集"));
-    QCOMPARE(bar.at(bar.size() - 2)->menu()->objectName(), QStringLiteral("m7"));
     QCOMPARE(f1.undoItem()->objectName(), QStringLiteral("undo1"));
     QCOMPARE(f1.redoItem()->objectName(), QStringLiteral("redo1"));
     QCOMPARE(f1.undoItem()->shortcut().toString(QKeySequence::PortableText),
@@ -146,13 +139,13 @@ void TestUndoMenu::itemsNameTheirSteps()
     QVERIFY(f1.undoItem()->isEnabled());
     QVERIFY(!f1.redoItem()->isEnabled());
 
-    QVERIFY(chooseMenuItem(f1, QStringLiteral("undo1")));
+    pressKey(&f1, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(program.form2().imagex(2));
     QCOMPARE(f1.undoItem()->text(), QStringLiteral("元に戻す：一覧表示決定"));
     QCOMPARE(f1.redoItem()->text(), QStringLiteral("やり直し：表示消去"));
     QVERIFY(f1.redoItem()->isEnabled());
 
-    QVERIFY(chooseMenuItem(f1, QStringLiteral("redo1")));
+    pressKey(&f1, Qt::Key_Y, Qt::ControlModifier);
     QVERIFY(!program.form2().imagex(2));
     QCOMPARE(f1.undoItem()->text(), QStringLiteral("元に戻す：表示消去"));
     QVERIFY(!f1.redoItem()->isEnabled());
@@ -163,7 +156,7 @@ void TestUndoMenu::itemsNameTheirSteps()
     QVERIFY(f.choose(QStringLiteral("scwid11(3)")));
     QCOMPARE(f1.undoItem()->text(), QStringLiteral("元に戻す：画面幅の２倍"));
     const double wide = program.sheet().size().width();
-    QVERIFY(chooseMenuItem(f1, QStringLiteral("undo1")));
+    pressKey(&f1, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(program.sheet().size().width() < wide);
     QCOMPARE(f1.sheetWidthMenu().checkedIndex(), 0);
 }

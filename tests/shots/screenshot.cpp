@@ -5,7 +5,6 @@
 //   kumi_screenshot chart <out.png>         a sheet of a test chart with fine detail
 //   kumi_screenshot folderdialog <out.png>  the folder dialog, in Japanese
 //   kumi_screenshot filemenu <out.png>      the operation window's file menu, open
-//   kumi_screenshot editmenu <out.png>      the menu "編集" open after a picture was erased
 //   kumi_screenshot viewer-landscape <out.png>, viewer-portrait <out.png>
 //                                           a landscape or a portrait photo enlarged in the
 //                                           display mode checked at start
@@ -29,7 +28,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -155,13 +153,17 @@ int folderDialog(const QString& out)
 }
 
 // The operation window with its file menu open, showing the items' keys.
-// The operation window with its menu `name` open below the menu's title.
-int shootMenu(Form1& form1, const QString& name, const QString& out)
+int fileMenu(const QString& out)
 {
+    QTemporaryDir dir;
+    auto started = test::startProgramWithDefaults(dir.path());
+    if (!started->started)
+        return 1;
+    Form1& form1 = started->program->form1();
     form1.show();
     if (!QTest::qWaitForWindowExposed(&form1))
         return 1;
-    auto* menu = form1.findChild<QMenu*>(name);
+    auto* menu = form1.findChild<QMenu*>(QStringLiteral("f1"));
     if (!menu)
         return 1;
     const QMenuBar* bar = form1.menuBar();
@@ -169,33 +171,6 @@ int shootMenu(Form1& form1, const QString& name, const QString& out)
     if (!QTest::qWaitForWindowExposed(menu))
         return 1;
     return grabScreen(out) ? 0 : 1;
-}
-
-int fileMenu(const QString& out)
-{
-    QTemporaryDir dir;
-    auto started = test::startProgramWithDefaults(dir.path());
-    if (!started->started)
-        return 1;
-    return shootMenu(started->program->form1(), QStringLiteral("f1"), out);
-}
-
-// The menu "編集" open after two pictures were laid and one of them erased: its items name
-// their steps.
-int editMenu(const QString& out)
-{
-    QTemporaryDir dir;
-    auto started = test::startProgramWithDefaults(dir.path());
-    if (!started->started)
-        return 1;
-    Program& program = *started->program;
-    test::writePicture(dir.path(), QStringLiteral("a.jpg"), {400, 300});
-    test::writePicture(dir.path(), QStringLiteral("b.jpg"), {300, 400});
-    runLayoutStep(program, dir.path(), {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
-    program.sheet().setSelection(1);
-    program.refreshSelection();
-    program.form1().eraseButton()->click();
-    return shootMenu(program.form1(), QStringLiteral("edit1"), out);
 }
 
 // A photo enlarged as "１枚拡大" shows it, in the display mode checked at start.
@@ -256,8 +231,6 @@ int main(int argc, char* argv[])
         return folderDialog(args[2]);
     if (args[1] == QLatin1String("filemenu"))
         return fileMenu(args[2]);
-    if (args[1] == QLatin1String("editmenu"))
-        return editMenu(args[2]);
     if (args[1] == QLatin1String("viewer-landscape") || args[1] == QLatin1String("viewer-portrait"))
         return viewerShot(args[2], args[1] == QLatin1String("viewer-portrait"));
     return 2;

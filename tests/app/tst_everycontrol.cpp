@@ -115,7 +115,14 @@ QList<Row> table()
     };
 
     // ファイル
-    f1Item(QStringLiteral("f11(0)"), [](Fixture& f) { QVERIFY(f.started->ended); });
+    // The sheet laid is work not kept: asked, and declined to keep.
+    f1Item(
+        QStringLiteral("f11(0)"),
+        [](Fixture& f) {
+            QVERIFY(f.started->ended);
+            QCOMPARE(f.dialogs().boxes.last().text, QStringLiteral("組写真の変更を保存しますか。"));
+        },
+        [](Fixture& f) { f.dialogs().answers = {1}; });
     f1Item(QStringLiteral("savejpg11"), [](Fixture& f) {
         QCOMPARE(f.dialogs().folderTitles.size(), 1);
         QVERIFY(f.dialogs().folderTitles.first().contains(QStringLiteral("保存")));
@@ -167,6 +174,8 @@ QList<Row> table()
             const QString kept = QDir(f.dir.path()).filePath(QStringLiteral("kept.kumi"));
             QVERIFY(QFileInfo(kept).isFile());
             f.dialogs().openFiles << kept;
+            // The sheet laid is work not kept: asked first, and declined to keep.
+            f.dialogs().answers = {1};
         });
     {
         auto previewed = std::make_shared<bool>(false);

@@ -82,6 +82,7 @@ private slots:
     void captionsAndTitle();
     void oneLayoutAtATime();
     void cancelKeepsWhatWasLaid();
+    void knowsWhatWouldBeLost();
     void keptSheetOpensAsItWasKept_data();
     void keptSheetOpensAsItWasKept();
 };
@@ -257,6 +258,34 @@ void TestComposer::laysByTheOptions()
     }
     QVERIFY(!composer.sheet().caption(1));
     QVERIFY(!composer.sheet().title().shown);
+}
+
+// Whether the sheet holds work no sheet file holds: a change of the model marks it, the
+// selection does not; keeping marks it kept; an empty sheet loses nothing.
+void TestComposer::knowsWhatWouldBeLost()
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    QCOMPARE(makePictures(dir, {{QStringLiteral("a.png"), {40, 30}}}, paths), QString());
+    Composer composer;
+    startComposer(composer, 0);
+    QVERIFY(!composer.hasUnkeptChanges());
+    QVERIFY(composer.sheetPath().isEmpty());
+    QSignalSpy edited(&composer, &Composer::sheetEdited);
+    QCOMPARE(layAll(composer, paths), QStringList());
+    QVERIFY(composer.hasUnkeptChanges());
+    QVERIFY(!edited.isEmpty());
+    composer.markKept(QStringLiteral("/kept/album.kumi"));
+    QVERIFY(!composer.hasUnkeptChanges());
+    QCOMPARE(composer.sheetPath(), QStringLiteral("/kept/album.kumi"));
+    QVERIFY(composer.sheet().setSelection(1));
+    QVERIFY(!composer.hasUnkeptChanges());
+    QVERIFY(composer.sheet().moveSlot(1, {3000, 3000}));
+    QVERIFY(composer.hasUnkeptChanges());
+    // Emptied, the sheet has nothing to lose, though it differs from its file.
+    composer.eraseAll();
+    QVERIFY(!composer.hasUnkeptChanges());
+    QCOMPARE(composer.sheetPath(), QStringLiteral("/kept/album.kumi"));
 }
 
 void TestComposer::captionsAndTitle()

@@ -284,11 +284,14 @@ void TestLayoutRun::closingTheSheetDuringALayoutEndsIt()
                          if (number == QStringLiteral("2"))
                              run.form2().close();
                      });
+    // The pictures laid so far are work not kept: the user is asked, and declines to keep.
+    run.dialogs().answers = {1};
     run.lay(run.files, 2);
     QVERIFY(run.started->ended);
     for (int n = 1; n <= 8; ++n)
         QVERIFY2(!run.program().loadedForm(n), qPrintable(QString::number(n)));
-    QCOMPARE(run.dialogs().boxes.size(), 0);
+    QCOMPARE(run.dialogs().boxes.size(), 1);
+    QCOMPARE(run.dialogs().boxes[0].text, QStringLiteral("組写真の変更を保存しますか。"));
 }
 
 void TestLayoutRun::picturesBeyondTheBudgetAndNonFilesAreListed_data()

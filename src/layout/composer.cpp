@@ -6,7 +6,7 @@
 #include "layout/slotpreparer.h"
 #include "picture/picture.h"
 #include "picture/picturerefusal.h"
-#include "toolkit/geometry.h"
+#include "toolkit/units.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -19,7 +19,6 @@
 #include "toolkit/appidentity.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/drag.h"
-#include "toolkit/events.h"
 #include "toolkit/fonts.h"
 #include "toolkit/geometry.h"
 #include "toolkit/imagebox.h"
@@ -335,7 +334,6 @@ bool Program::start()
     // nothing of the user's.
     if (!m_installed)
         QDir::setCurrent(m_programFolder);
-    letPendingEventsRun(2);
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include "app/program.h"
 #include "picture/picture.h"
 #include "sheet/form2.h"
-#include "toolkit/events.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
 #include "toolkit/screen.h"
@@ -56,7 +55,6 @@ void liftSheetWindow(Program& program)
     }
     form2.placeTwips(form2.leftTwips(), 0);
     form2.placeTwips(form2.leftTwips(), form2.topTwips() - 400);
-    letPendingEventsRun(1);
     program.dialogs().messageBox(
         QStringLiteral(
             "表示中の画面の画像一覧表をクリップボードに取込みますので OK をクリックした後に") +

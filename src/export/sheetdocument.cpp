@@ -17,8 +17,8 @@
 #include "toolkit/screen.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QWindow>
 
@@ -36,64 +36,83 @@ void message(Program& program, const QString& text)
     program.dialogs().messageBox(text, MessageButtons::Ok, messageTitle);
 }
 
-// Opens `kept` through the composer, its pictures decoded on the thread pool; more than a
-// handful show the progress long work shows. False when it was cancelled.
-bool openKept(Program& program, const KeptSheet& kept, QStringList& unreadable)
+// The opening of a kept sheet while it runs in the windows: its pictures are decoded on
+// the thread pool, more than a handful showing the progress long work shows, and once they
+// are read the sheet window shows the opened sheet and the pictures that could not be read
+// are named. It ends itself with the opening; a cancel leaves the sheet as it was.
+class OpenRun : public QObject
 {
-    constexpr qsizetype handful = 5;
-    Composer& composer = program.composer();
-    const auto total = int(kept.pictures.size());
-    const auto text = [total](int done) {
-        return QStringLiteral("組写真を開いています。（%1 / %2）").arg(done).arg(total);
-    };
-    // Modal: nothing else on the screen changes while the sheet is read.
-    const std::unique_ptr<QProgressDialog> progress(
-        kept.pictures.size() > handful
-            ? newSheetProgress(program.form1(), QStringLiteral("sheetOpenProgress"), text(0), total,
-                               Qt::ApplicationModal)
-            : nullptr);
-    QObject watch;
-    QEventLoop loop;
-    bool opened = false;
-    bool watchingWindow = false;
-    if (progress) {
-        // The progress may be cancelled from anywhere (its button, its close box, a script):
-        // a cancelled progress hides its window.
-        const auto stopWhenCancelled = [&progress, &composer] {
-            if (progress->wasCanceled())
-                composer.cancel();
-        };
-        QObject::connect(
-            &composer, &Composer::progressed, &watch, [&, stopWhenCancelled](int done) {
-                progress->setLabelText(text(done));
-                progress->setValue(done);
-                stopWhenCancelled();
-                QWindow* window = progress->windowHandle();
-                if (window && !watchingWindow) {
-                    watchingWindow = true;
-                    QObject::connect(window, &QWindow::visibleChanged, &watch, stopWhenCancelled);
-                }
-            });
-        QObject::connect(progress.get(), &QProgressDialog::canceled, &watch,
-                         [&composer] { composer.cancel(); });
+public:
+    OpenRun(Program& program, int total) : QObject(&program), m_program(program), m_total(total)
+    {
+        constexpr int handful = 5;
+        Composer& composer = program.composer();
+        connect(&composer, &Composer::openFinished, this,
+                [this](bool opened, const QStringList& unreadable) { finish(opened, unreadable); });
+        if (total <= handful)
+            return;
+        // Modal: nothing else on the screen changes while the sheet is read.
+        m_progress = newSheetProgress(program.form1(), QStringLiteral("sheetOpenProgress"),
+                                      progressText(0), total, Qt::ApplicationModal);
+        connect(&composer, &Composer::progressed, this, [this](int done) { advance(done); });
+        connect(m_progress, &QProgressDialog::canceled, this,
+                [this] { m_program.composer().cancel(); });
     }
-    QObject::connect(&composer, &Composer::openFinished, &watch,
-                     [&](bool done, const QStringList& frames) {
-                         opened = done;
-                         unreadable = frames;
-                         loop.quit();
-                     });
-    // The bitmaps are made at the sheet window's device pixels, as the layout makes them.
-    composer.setScreen(screenTwips());
-    composer.setDevicePixelRatio(program.form2().devicePixelRatioF());
-    if (!composer.open(kept))
-        return false;
-    // Opening is one act for its caller (the menu item, the start-up with a sheet file):
-    // the modal progress lets only its own cancel in meanwhile.
-    if (composer.isLaying())
-        loop.exec();
-    return opened;
-}
+
+    ~OpenRun() override { delete m_progress; }
+
+    OpenRun(const OpenRun&) = delete;
+    OpenRun& operator=(const OpenRun&) = delete;
+
+private:
+    QString progressText(int done) const
+    {
+        return QStringLiteral("組写真を開いています。（%1 / %2）").arg(done).arg(m_total);
+    }
+
+    void advance(int done)
+    {
+        if (!m_progress)
+            return;
+        m_progress->setLabelText(progressText(done));
+        m_progress->setValue(done);
+        stopWhenCancelled();
+        // The progress may be cancelled from anywhere (its button, its close box, a
+        // script): a cancelled progress hides its window.
+        QWindow* window = m_progress->windowHandle();
+        if (window && !m_watchingWindow) {
+            m_watchingWindow = true;
+            connect(window, &QWindow::visibleChanged, this, [this] { stopWhenCancelled(); });
+        }
+    }
+
+    void stopWhenCancelled()
+    {
+        if (m_progress && m_progress->wasCanceled())
+            m_program.composer().cancel();
+    }
+
+    void finish(bool opened, const QStringList& unreadable)
+    {
+        // A layout or another opening may start while the message below is open.
+        disconnect(&m_program.composer(), nullptr, this, nullptr);
+        delete m_progress;
+        deleteLater();
+        if (!opened)
+            return;
+        m_program.form2().show();
+        m_program.refreshSelection();
+        if (m_program.loadedForm(7))
+            m_program.form7().showValuesInForce();
+        if (!unreadable.isEmpty())
+            message(m_program, unreadablePicturesMessage(unreadable));
+    }
+
+    Program& m_program;
+    QPointer<QProgressDialog> m_progress;
+    const int m_total;
+    bool m_watchingWindow = false;
+};
 
 } // namespace
 
@@ -138,16 +157,17 @@ bool openSheet(Program& program, const QString& path)
         message(program, sheetFileErrorMessage(error, QDir::toNativeSeparators(path)));
         return false;
     }
-    // Every picture is read before the sheet changes, so that a cancel leaves it as it was.
-    QStringList unreadable;
-    if (!openKept(program, *kept, unreadable))
+    // Every picture is read before the sheet changes, so that a cancel leaves it as it was;
+    // the run follows the opening to its end from the event loop.
+    Composer& composer = program.composer();
+    auto* run = new OpenRun(program, int(kept->pictures.size()));
+    // The bitmaps are made at the sheet window's device pixels, as the layout makes them.
+    composer.setScreen(screenTwips());
+    composer.setDevicePixelRatio(program.form2().devicePixelRatioF());
+    if (!composer.open(*kept)) {
+        delete run;
         return false;
-    program.form2().show();
-    program.refreshSelection();
-    if (program.loadedForm(7))
-        program.form7().showValuesInForce();
-    if (!unreadable.isEmpty())
-        message(program, unreadablePicturesMessage(unreadable));
+    }
     return true;
 }
 

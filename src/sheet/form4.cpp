@@ -130,13 +130,17 @@ void Form4::pick(std::uint32_t colour)
         state.midasicol = 0;
         return;
     }
+    // The windows around the sheet follow the sheet's colour (showSheetColour).
+    program.sheet().setBackground(colour);
+    program.unload(4);
+}
+
+void showSheetColour(Program& program, std::uint32_t colour)
+{
     if (Label* strip = program.form1().colourStrip())
         strip->setBackColour(colour);
-    Form2& sheet = program.form2();
-    setBackground(&sheet, colour);
-    program.sheet().setBackground(colour);
+    setBackground(&program.form2(), colour);
     setBackground(&program.form3(), colour);
-    program.unload(4);
 }
 
 QWidget* Form4::pickTargetAt(QPoint globalPixels) const

@@ -11,6 +11,7 @@
 #include "viewer/form3.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTimer>
@@ -55,6 +56,9 @@ void liftSheetWindow(Program& program)
     }
     form2.placeTwips(form2.leftTwips(), 0);
     form2.placeTwips(form2.leftTwips(), form2.topTwips() - 400);
+    // The lifted window must stand in its new place before the box asks for the screen
+    // shot, which copies the screen as it is then: the window system's move events run here.
+    QCoreApplication::processEvents();
     program.dialogs().messageBox(
         QStringLiteral(
             "表示中の画面の画像一覧表をクリップボードに取込みますので OK をクリックした後に") +

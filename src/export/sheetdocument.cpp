@@ -59,7 +59,7 @@ public:
                 [this] { m_program.composer().cancel(); });
     }
 
-    ~OpenRun() override { delete m_progress; }
+    ~OpenRun() override { dropProgress(); }
 
     OpenRun(const OpenRun&) = delete;
     OpenRun& operator=(const OpenRun&) = delete;
@@ -92,11 +92,23 @@ private:
             m_program.composer().cancel();
     }
 
+    // The progress's window reports itself hidden while it is destroyed: nothing here
+    // follows it any more by then.
+    void dropProgress()
+    {
+        if (!m_progress)
+            return;
+        if (QWindow* window = m_progress->windowHandle())
+            disconnect(window, nullptr, this, nullptr);
+        disconnect(m_progress, nullptr, this, nullptr);
+        delete m_progress;
+    }
+
     void finish(bool opened, const QStringList& unreadable)
     {
         // A layout or another opening may start while the message below is open.
         disconnect(&m_program.composer(), nullptr, this, nullptr);
-        delete m_progress;
+        dropProgress();
         deleteLater();
         if (!opened)
             return;

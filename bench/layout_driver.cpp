@@ -11,10 +11,10 @@
 #include "app/program.h"
 #include "export/capture.h"
 #include "layout/layoutstep.h"
+#include "runlayout.h"
 #include "sheet/form2.h"
 #include "sheet/sheetrenderer.h"
 #include "toolkit/dialogs.h"
-#include "toolkit/events.h"
 #include "toolkit/formwindow.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
@@ -114,7 +114,7 @@ int main(int argc, char* argv[])
 
     QElapsedTimer clock;
     clock.start();
-    kumi::runLayoutStep(program, folder, names);
+    layAndRunUntilLaid(program, folder, names);
     const double layoutSeconds = clock.nsecsElapsed() / 1e9;
     const long layoutPeakKb = peakResidentKb();
     qsizetype slotBytes = 0;

@@ -12,6 +12,7 @@
 #include "app/program.h"
 #include "app/settingsfile.h"
 #include "layout/layoutstep.h"
+#include "runlayout.h"
 #include "sheet/form2.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
@@ -175,7 +176,7 @@ int main(int argc, char** argv)
     QDir::setCurrent(work.path());
     if (!program.start())
         return 1;
-    kumi::runLayoutStep(program, folder, names);
+    layAndRunUntilLaid(program, folder, names);
     // Full screen, maximized; an interval the timer never reaches by itself here.
     program.form1().menuItem(QStringLiteral("shows11(1)"))->trigger();
     program.form1().combo1()->setEditText(QStringLiteral("600"));

@@ -5,21 +5,20 @@
 #include "app/form7.h"
 #include "app/installtree.h"
 #include "app/settingsfile.h"
-#include "browse/install.h"
+#include "browse/browseconnections.h"
 #include "browse/lastfolder.h"
+#include "export/exportconnections.h"
 #include "export/form8.h"
-#include "export/install.h"
-#include "layout/install.h"
+#include "layout/layoutconnections.h"
 #include "layout/slotpreparer.h"
 #include "sheet/form2.h"
 #include "sheet/form4.h"
 #include "sheet/form6.h"
-#include "sheet/install.h"
+#include "sheet/sheetconnections.h"
 #include "toolkit/accessibility.h"
 #include "toolkit/appidentity.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/drag.h"
-#include "toolkit/events.h"
 #include "toolkit/fonts.h"
 #include "toolkit/geometry.h"
 #include "toolkit/imagebox.h"
@@ -28,7 +27,7 @@
 #include "toolkit/translations.h"
 #include "viewer/fitting.h"
 #include "viewer/form3.h"
-#include "viewer/install.h"
+#include "viewer/viewerconnections.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -338,7 +337,6 @@ bool Program::start()
     // nothing of the user's.
     if (!m_installed)
         QDir::setCurrent(m_programFolder);
-    letPendingEventsRun(2);
     return true;
 }
 

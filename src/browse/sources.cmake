@@ -5,7 +5,7 @@ list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/lastfolder.cpp
 )
 list(APPEND KUMI_UI_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/install.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/browseconnections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drivelist.cpp
   ${CMAKE_CURRENT_LIST_DIR}/folderlist.cpp
   ${CMAKE_CURRENT_LIST_DIR}/filelist.cpp

@@ -5,13 +5,13 @@
 #include "app/program.h"
 #include "picture/picture.h"
 #include "sheet/form2.h"
-#include "toolkit/events.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
 #include "toolkit/screen.h"
 #include "viewer/form3.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTimer>
@@ -56,7 +56,9 @@ void liftSheetWindow(Program& program)
     }
     form2.placeTwips(form2.leftTwips(), 0);
     form2.placeTwips(form2.leftTwips(), form2.topTwips() - 400);
-    letPendingEventsRun(1);
+    // The lifted window must stand in its new place before the box asks for the screen
+    // shot, which copies the screen as it is then: the window system's move events run here.
+    QCoreApplication::processEvents();
     program.dialogs().messageBox(
         QStringLiteral(
             "表示中の画面の画像一覧表をクリップボードに取込みますので OK をクリックした後に") +

@@ -114,6 +114,10 @@ void Form8::okClicked()
 
 void Form8::showAndWait()
 {
+    // A modal dialog, as QDialog::exec is: the save goes on with the name typed only once
+    // the dialog is hidden or closed, and meanwhile the dialog's own events must run (the
+    // list, the name box, "OK") while the other windows take no input. This is the one
+    // place a save waits in a loop of its own.
     QPointer<Form8> self(this);
     QEventLoop loop;
     connect(this, &Form8::hidden, &loop, &QEventLoop::quit);

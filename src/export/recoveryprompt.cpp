@@ -15,13 +15,10 @@ void offerRecovery(Program& program, RecoveryKeeper& keeper)
         const int answer = program.dialogs().ask(
             QStringLiteral("前回、正常に終了しなかったときの組写真があります。復元しますか。"),
             {QStringLiteral("復元"), QStringLiteral("いいえ")}, decline, QStringLiteral("確認"));
-        if (answer == restore && openSheet(program, keeper.path())) {
-            // Held by no sheet file the user kept: keeping asks for a name.
-            program.composer().markKept({});
-            program.composer().markChanged();
-        } else {
+        // Held by no sheet file the user kept once opened: keeping asks for a name. Until it
+        // is open the file stays, so a cancelled opening loses nothing.
+        if (answer != restore || !openSheet(program, keeper.path(), SheetOrigin::recovered))
             keeper.discard();
-        }
     }
     keeper.start();
 }

@@ -17,8 +17,8 @@
 #include "toolkit/screen.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QWindow>
 
@@ -36,95 +36,158 @@ void message(Program& program, const QString& text)
     program.dialogs().messageBox(text, MessageButtons::Ok, messageTitle);
 }
 
-// Opens `kept` through the composer, its pictures decoded on the thread pool; more than a
-// handful show the progress long work shows. False when it was cancelled.
-bool openKept(Program& program, const KeptSheet& kept, QStringList& unreadable)
+void findMissingPictures(Program& program, KeptSheet kept, const QStringList& unreadable,
+                         const QString& keptIn, const QString& folder);
+// Starts opening `kept` in the windows (see OpenRun); false when it could not start.
+bool startOpening(Program& program, KeptSheet kept, const QString& keptIn, bool changed,
+                  const QString& folder);
+
+// The opening of a kept sheet while it runs in the windows: its pictures are decoded on
+// the thread pool, more than a handful showing the progress long work shows, and once they
+// are read the sheet window shows the opened sheet and the pictures that could not be read
+// are named. It ends itself with the opening; a cancel leaves the sheet as it was.
+class OpenRun : public QObject
 {
-    constexpr qsizetype handful = 5;
-    Composer& composer = program.composer();
-    const auto total = int(kept.pictures.size());
-    const auto text = [total](int done) {
-        return QStringLiteral("組写真を開いています。（%1 / %2）").arg(done).arg(total);
-    };
-    // Modal: nothing else on the screen changes while the sheet is read.
-    const std::unique_ptr<QProgressDialog> progress(
-        kept.pictures.size() > handful
-            ? newSheetProgress(program.form1(), QStringLiteral("sheetOpenProgress"), text(0), total,
-                               Qt::ApplicationModal)
-            : nullptr);
-    QObject watch;
-    QEventLoop loop;
-    bool opened = false;
-    bool watchingWindow = false;
-    if (progress) {
-        // The progress may be cancelled from anywhere (its button, its close box, a script):
-        // a cancelled progress hides its window.
-        const auto stopWhenCancelled = [&progress, &composer] {
-            if (progress->wasCanceled())
-                composer.cancel();
-        };
-        QObject::connect(
-            &composer, &Composer::progressed, &watch, [&, stopWhenCancelled](int done) {
-                progress->setLabelText(text(done));
-                progress->setValue(done);
-                stopWhenCancelled();
-                QWindow* window = progress->windowHandle();
-                if (window && !watchingWindow) {
-                    watchingWindow = true;
-                    QObject::connect(window, &QWindow::visibleChanged, &watch, stopWhenCancelled);
-                }
-            });
-        QObject::connect(progress.get(), &QProgressDialog::canceled, &watch,
-                         [&composer] { composer.cancel(); });
+public:
+    // `keptIn` is the sheet file the opened sheet is then held by (empty: none); `changed`
+    // marks it as holding work no sheet file holds; `folder` is where the missing pictures
+    // are first looked for.
+    OpenRun(Program& program, KeptSheet kept, QString keptIn, bool changed, QString folder)
+        : QObject(&program), m_program(program), m_kept(std::move(kept)),
+          m_keptIn(std::move(keptIn)), m_folder(std::move(folder)),
+          m_total(int(m_kept.pictures.size())), m_changed(changed)
+    {
+        constexpr int handful = 5;
+        const int total = m_total;
+        Composer& composer = program.composer();
+        connect(&composer, &Composer::openFinished, this,
+                [this](bool opened, const QStringList& unreadable) { finish(opened, unreadable); });
+        if (total <= handful)
+            return;
+        // Modal: nothing else on the screen changes while the sheet is read.
+        m_progress = newSheetProgress(program.form1(), QStringLiteral("sheetOpenProgress"),
+                                      progressText(0), total, Qt::ApplicationModal);
+        connect(&composer, &Composer::progressed, this, [this](int done) { advance(done); });
+        connect(m_progress, &QProgressDialog::canceled, this,
+                [this] { m_program.composer().cancel(); });
     }
-    QObject::connect(&composer, &Composer::openFinished, &watch,
-                     [&](bool done, const QStringList& frames) {
-                         opened = done;
-                         unreadable = frames;
-                         loop.quit();
-                     });
-    // The bitmaps are made at the sheet window's device pixels, as the layout makes them.
-    composer.setScreen(screenTwips());
-    composer.setDevicePixelRatio(program.form2().devicePixelRatioF());
-    if (!composer.open(kept))
-        return false;
-    // Opening is one act for its caller (the menu item, the start-up with a sheet file):
-    // the modal progress lets only its own cancel in meanwhile.
-    if (composer.isLaying())
-        loop.exec();
-    return opened;
-}
+
+    ~OpenRun() override { dropProgress(); }
+
+    OpenRun(const OpenRun&) = delete;
+    OpenRun& operator=(const OpenRun&) = delete;
+
+private:
+    QString progressText(int done) const
+    {
+        return QStringLiteral("組写真を開いています。（%1 / %2）").arg(done).arg(m_total);
+    }
+
+    void advance(int done)
+    {
+        if (!m_progress)
+            return;
+        m_progress->setLabelText(progressText(done));
+        m_progress->setValue(done);
+        stopWhenCancelled();
+        // The progress may be cancelled from anywhere (its button, its close box, a
+        // script): a cancelled progress hides its window.
+        QWindow* window = m_progress->windowHandle();
+        if (window && !m_watchingWindow) {
+            m_watchingWindow = true;
+            connect(window, &QWindow::visibleChanged, this, [this] { stopWhenCancelled(); });
+        }
+    }
+
+    void stopWhenCancelled()
+    {
+        if (m_progress && m_progress->wasCanceled())
+            m_program.composer().cancel();
+    }
+
+    // The progress's window reports itself hidden while it is destroyed: nothing here
+    // follows it any more by then.
+    void dropProgress()
+    {
+        if (!m_progress)
+            return;
+        if (QWindow* window = m_progress->windowHandle())
+            disconnect(window, nullptr, this, nullptr);
+        disconnect(m_progress, nullptr, this, nullptr);
+        delete m_progress;
+    }
+
+    void finish(bool opened, const QStringList& unreadable)
+    {
+        // A layout or another opening may start while the message below is open.
+        disconnect(&m_program.composer(), nullptr, this, nullptr);
+        dropProgress();
+        deleteLater();
+        if (!opened)
+            return;
+        Composer& composer = m_program.composer();
+        composer.markKept(m_keptIn);
+        if (m_changed)
+            composer.markChanged();
+        m_program.form2().show();
+        m_program.refreshSelection();
+        if (m_program.loadedForm(7))
+            m_program.form7().showValuesInForce();
+        findMissingPictures(m_program, m_kept, unreadable, m_keptIn, m_folder);
+    }
+
+    Program& m_program;
+    const KeptSheet m_kept;
+    const QString m_keptIn;
+    const QString m_folder;
+    QPointer<QProgressDialog> m_progress;
+    const int m_total;
+    const bool m_changed;
+    bool m_watchingWindow = false;
+};
 
 // Lists the pictures of the opened sheet shown as empty frames and offers to look for them
 // in a folder the user names; those found there are laid in their places (the sheet read
 // again, now holding where they are, and so changed from its file).
-void findMissingPictures(Program& program, KeptSheet kept, QStringList unreadable,
-                         const QString& sheetFolder)
+void findMissingPictures(Program& program, KeptSheet kept, const QStringList& unreadable,
+                         const QString& keptIn, const QString& folder)
 {
     enum { done, chooseFolder };
-    QString start = sheetFolder;
+    QString start = folder;
     while (!unreadable.isEmpty()) {
         const int answer = program.dialogs().ask(
             unreadablePicturesMessage(unreadable),
             {QStringLiteral("OK"), QStringLiteral("画像のフォルダーを指定…")}, done, messageTitle);
         if (answer != chooseFolder)
             return;
-        const QString folder =
+        const QString chosen =
             program.dialogs().chooseFolder(QStringLiteral("画像のフォルダーを指定"), start);
-        if (folder.isEmpty())
+        if (chosen.isEmpty())
             continue;
-        start = folder;
-        if (findPicturesIn(kept, QDir::fromNativeSeparators(folder)) == 0)
+        start = chosen;
+        if (findPicturesIn(kept, QDir::fromNativeSeparators(chosen)) == 0)
             continue;
-        const QString keptIn = program.composer().sheetPath();
-        QStringList still;
-        if (!openKept(program, kept, still))
-            return;
-        program.composer().markKept(keptIn);
-        program.composer().markChanged();
-        program.refreshSelection();
-        unreadable = still;
+        // The run reading the sheet again asks once more about what is still missing.
+        startOpening(program, std::move(kept), keptIn, true, start);
+        return;
     }
+}
+
+bool startOpening(Program& program, KeptSheet kept, const QString& keptIn, bool changed,
+                  const QString& folder)
+{
+    // Every picture is read before the sheet changes, so that a cancel leaves it as it was;
+    // the run follows the opening to its end from the event loop.
+    Composer& composer = program.composer();
+    auto* run = new OpenRun(program, kept, keptIn, changed, folder);
+    // The bitmaps are made at the sheet window's device pixels, as the layout makes them.
+    composer.setScreen(screenTwips());
+    composer.setDevicePixelRatio(program.form2().devicePixelRatioF());
+    if (!composer.open(kept)) {
+        delete run;
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -190,7 +253,7 @@ void openChosenSheetFile(Program& program)
         openSheet(program, path);
 }
 
-bool openSheet(Program& program, const QString& path)
+bool openSheet(Program& program, const QString& path, SheetOrigin origin)
 {
     if (program.composer().isLaying())
         return false;
@@ -203,16 +266,10 @@ bool openSheet(Program& program, const QString& path)
     // The sheet on the screen is asked about once the file is known to open.
     if (!settleUnkeptChanges(program))
         return false;
-    // Every picture is read before the sheet changes, so that a cancel leaves it as it was.
-    QStringList unreadable;
-    if (!openKept(program, *kept, unreadable))
-        return false;
-    program.composer().markKept(QFileInfo(path).absoluteFilePath());
-    program.form2().show();
-    program.refreshSelection();
-    if (program.loadedForm(7))
-        program.form7().showValuesInForce();
-    findMissingPictures(program, *kept, unreadable, QFileInfo(path).absolutePath());
+    const QFileInfo file(path);
+    return startOpening(program, *kept,
+                        origin == SheetOrigin::recovered ? QString() : file.absoluteFilePath(),
+                        origin == SheetOrigin::recovered, file.absolutePath());
     return true;
 }
 

@@ -25,12 +25,18 @@ bool settleUnkeptChanges(Program& program);
 // docopen1: asks for a sheet file and opens it.
 void openChosenSheetFile(Program& program);
 
-// Replaces the sheet with the one kept in `path` and puts the layout settings it was made
-// with in force, so that the next picture laid continues its numbering and placement.
-// Pictures no longer there keep their place and number with an empty frame, listed in one
-// message. A file that cannot be opened is refused with a message and nothing changes.
-// The pictures are read first, with the progress long work shows when there are more than
-// a handful; a cancel there changes nothing either. True when the sheet was opened.
-bool openSheet(Program& program, const QString& path);
+// Starts replacing the sheet with the one kept in `path` and putting the layout settings
+// it was made with in force, so that the next picture laid continues its numbering and
+// placement. The pictures are read first, on the thread pool while events go on, with the
+// progress long work shows when there are more than a handful; a cancel there changes
+// nothing. Once they are read the sheet changes and the sheet window shows it; pictures no
+// longer there keep their place and number with an empty frame, listed in one message that
+// offers to look for them in a folder the user names. A changed sheet on the screen is
+// asked about first (settleUnkeptChanges). The opened sheet is then held by `path`, or,
+// for a recovered sheet, by no file and marked changed. A file that cannot be opened is refused with a message and nothing changes. True when
+// the opening started (the composer is laying until it ends); false, starting nothing,
+// when it was refused or a layout or another opening runs.
+enum class SheetOrigin { file, recovered };
+bool openSheet(Program& program, const QString& path, SheetOrigin origin = SheetOrigin::file);
 
 } // namespace kumi

@@ -9,7 +9,6 @@
 #include "export/savenames.h"
 #include "sheet/form2.h"
 #include "sheet/sheetrenderer.h"
-#include "toolkit/events.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
 #include "toolkit/screen.h"
@@ -136,7 +135,6 @@ std::optional<QString> SheetSave::captureIntoBmp(const std::function<bool()>& re
         showFailure();
         return std::nullopt;
     }
-    letPendingEventsRun(2);
     return path;
 }
 
@@ -226,9 +224,7 @@ void SheetSave::savejpg()
                                        messageTitle);
         return;
     }
-    letPendingEventsRun(2);
     QFile::remove(*bmpPath);
-    letPendingEventsRun(2);
     m_program.dialogs().messageBox(
         QStringLiteral("JPG画像完成！  指定フォルダーにJPG形式で作成されました。"),
         MessageButtons::Ok, messageTitle);

@@ -11,7 +11,7 @@ list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/recoveryfile.cpp
 )
 list(APPEND KUMI_UI_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/install.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/exportconnections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form8.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetsave.cpp
   ${CMAKE_CURRENT_LIST_DIR}/clipboard.cpp

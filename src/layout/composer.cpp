@@ -6,7 +6,7 @@
 #include "layout/slotpreparer.h"
 #include "picture/picture.h"
 #include "picture/picturerefusal.h"
-#include "toolkit/geometry.h"
+#include "toolkit/units.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -248,6 +248,14 @@ void Composer::chooseTitleItem(int index)
     emit optionsChanged();
 }
 
+void Composer::setConfirmEach(bool confirm)
+{
+    if (m_options.confirmEach == confirm)
+        return;
+    m_options.confirmEach = confirm;
+    emit optionsChanged();
+}
+
 void Composer::setSettings(const LayoutSettings& settings)
 {
     m_settings = settings;
@@ -346,7 +354,8 @@ void Composer::layPrepared(PreparedSlot prepared)
     }
     const double ratio =
         double(prepared.header->himetric.height()) / prepared.header->himetric.width();
-    if (m_confirmation) {
+    // "表示確認" as it stands when the file comes.
+    if (m_confirmation && m_options.confirmEach) {
         const std::optional<bool> answer = m_confirmation(path, ratio);
         if (!m_run || m_run->cancelled) {
             if (m_run)

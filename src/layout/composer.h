@@ -65,6 +65,8 @@ public:
     // Album title item 0 hides the title, 1 shows it.
     void chooseTitleItem(int index);
     void setTitleText(const QString& text) { m_sheet.setTitleText(text); }
+    // "表示確認" on or off, for the files laid from now on, a layout running included.
+    void setConfirmEach(bool confirm);
 
     // The five settings values and their labels (the settings file).
     const LayoutSettings& settings() const { return m_settings; }
@@ -80,8 +82,9 @@ public:
     // picture is number 1 at the top margin again, "無し" is marked.
     void eraseAll();
 
-    // Asked before each file is laid when set: its path and its height / width; nullopt
-    // when it cannot be shown (it is skipped as unreadable), else whether to lay it.
+    // Asked before each file is laid while "表示確認" is on (options().confirmEach): its path
+    // and its height / width; nullopt when it cannot be shown (it is skipped as
+    // unreadable), else whether to lay it.
     using Confirmation = std::function<std::optional<bool>(const QString& path, double ratio)>;
     void setConfirmation(Confirmation confirmation) { m_confirmation = std::move(confirmation); }
 

@@ -8,6 +8,7 @@
 #include "sheet/sheetmodel.h"
 #include "toolkit/value.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 
 namespace kumi {
@@ -32,6 +33,7 @@ void showOptions(Program& program)
     f1.pictureFrameMenu().check(options.pictureFramed ? 1 : 0);
     f1.captionKindMenu().check(options.captionItem);
     f1.albumTitleMenu().check(options.titleItem);
+    f1.confirmBox()->setChecked(options.confirmEach);
     // A box is rewritten only when it says another number: what is being typed stays.
     const auto show = [](QLineEdit* box, double value) {
         if (boxNumber(box) != value)
@@ -66,6 +68,8 @@ void installLayoutMenus(Program& program)
         Composer& c = program.composer();
         c.setPictureSize(c.options().width, boxNumber(program.form1().heightBox()));
     });
+    QObject::connect(f1.confirmBox(), &QCheckBox::toggled, &composer,
+                     [&composer](bool checked) { composer.setConfirmEach(checked); });
     QObject::connect(&composer, &Composer::optionsChanged, &f1,
                      [&program] { showOptions(program); });
     showOptions(program);

@@ -27,6 +27,9 @@ struct LayoutOptions
     int titleItem = 0;
     // New slots and captions framed ("縁有").
     bool pictureFramed = true;
+    // "表示確認": each file is previewed and laid only when the user confirms it. The sheet
+    // file does not keep it.
+    bool confirmEach = false;
 
     friend bool operator==(const LayoutOptions&, const LayoutOptions&) = default;
 };

@@ -10,15 +10,12 @@
 #include "sheet/form2.h"
 #include "sheet/sheetmodel.h"
 #include "toolkit/dialogs.h"
-#include "toolkit/events.h"
 #include "toolkit/geometry.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
 #include "toolkit/screen.h"
 
-#include <QCheckBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QLineEdit>
@@ -72,54 +69,39 @@ void showLastLaid(Form1& f1, const QString& fileName, const QString& path, int n
 }
 
 // One layout while it runs in the windows: its progress shown when it lays more than a
-// handful of files, the sheet window following each picture laid, and whether the program
-// is ending.
-class LayoutRun
+// handful of files, the sheet window following each picture laid, and the windows brought
+// forward with the skipped files named once it ends. It ends itself with the layout; the
+// program's windows may be unloaded meanwhile (the program ends), and then it shows nothing.
+class LayoutRun : public QObject
 {
 public:
-    LayoutRun(Program& program, int total) : m_program(program), m_total(total)
+    LayoutRun(Program& program, int total) : QObject(&program), m_program(program), m_total(total)
     {
         Composer& composer = program.composer();
-        QObject::connect(&program, &Program::unloaded, &m_watch, [this](int number) {
+        connect(&program, &Program::unloaded, this, [this](int number) {
             if (number == 1 || number == 2) {
                 m_ending = true;
                 m_program.composer().cancel();
             }
         });
-        QObject::connect(&composer, &Composer::progressed, &m_watch,
-                         [this](int done) { advance(done); });
-        QObject::connect(&composer, &Composer::slotLaid, &m_watch,
-                         [this](int number, const QString& path) { laid(number, path); });
-        QObject::connect(&composer, &Composer::layingFinished, &m_watch,
-                         [this](const QStringList& skipped) {
-                             m_skipped = skipped;
-                             m_loop.quit();
-                         });
+        connect(&composer, &Composer::progressed, this, [this](int done) { advance(done); });
+        connect(&composer, &Composer::slotLaid, this,
+                [this](int number, const QString& path) { laid(number, path); });
+        connect(&composer, &Composer::layingFinished, this,
+                [this](const QStringList& skipped) { finish(skipped); });
         if (total <= handful)
             return;
         Form1& f1 = program.form1();
         m_progress = newSheetProgress(f1, QStringLiteral("layoutProgress"), progressText(0), total,
                                       Qt::NonModal);
-        QObject::connect(m_progress, &QProgressDialog::canceled, &m_watch,
-                         [this] { m_program.composer().cancel(); });
+        connect(m_progress, &QProgressDialog::canceled, this,
+                [this] { m_program.composer().cancel(); });
     }
 
-    ~LayoutRun() { delete m_progress; }
+    ~LayoutRun() override { delete m_progress; }
 
     LayoutRun(const LayoutRun&) = delete;
     LayoutRun& operator=(const LayoutRun&) = delete;
-
-    // Lets events run until the layout ends. The windows' layout is one act for its caller
-    // (the button's handler and the scripts that press it wait for the whole sheet), so its
-    // files are laid from this loop; the composer itself takes each file from the event loop.
-    void waitForEnd()
-    {
-        if (m_program.composer().isLaying())
-            m_loop.exec();
-    }
-
-    bool programEnding() const { return m_ending; }
-    const QStringList& skipped() const { return m_skipped; }
 
 private:
     static constexpr int handful = 5;
@@ -158,13 +140,30 @@ private:
         stopWhenCancelled();
     }
 
+    void finish(const QStringList& skipped)
+    {
+        // The next layout, which may start while the message below is open, has a run of
+        // its own: this one follows the composer no more.
+        Composer& composer = m_program.composer();
+        disconnect(&composer, nullptr, this, nullptr);
+        composer.setConfirmation({});
+        delete m_progress;
+        deleteLater();
+        if (m_ending)
+            return;
+        Form2& f2 = m_program.form2();
+        f2.setWindowStateClassic(stateNormal);
+        if (f2.isVisible())
+            f2.bringToFront();
+        if (!skipped.isEmpty())
+            m_program.dialogs().messageBox(skippedFilesMessage(skipped), MessageButtons::Ok,
+                                           QStringLiteral("メッセージ"));
+    }
+
     Program& m_program;
     QPointer<QProgressDialog> m_progress;
-    QObject m_watch;
-    QEventLoop m_loop;
     const int m_total;
     bool m_ending = false;
-    QStringList m_skipped;
 };
 
 } // namespace
@@ -220,28 +219,17 @@ void runLayoutStep(Program& program, const QString& folder, const QStringList& f
     composer.setScreen(screenTwips());
     composer.setDevicePixelRatio((sheetWindow ? sheetWindow : &f1)->devicePixelRatioF());
     composer.setWorkers(workers);
-    // "表示確認" is asked of each file as it comes, ticked or not at that moment.
+    // Asked of each file as it comes while "表示確認" is on at that moment.
     composer.setConfirmation([&program](const QString& path, double ratio) {
-        const QCheckBox* confirm = program.form1().confirmBox();
-        if (!confirm || !confirm->isChecked())
-            return std::optional<bool>(true);
         return previewConfirms(program, path, ratio);
     });
 
-    LayoutRun run(program, int(paths.size()));
-    if (!composer.lay(paths))
-        return;
-    run.waitForEnd();
-    composer.setConfirmation({});
-    if (run.programEnding())
-        return;
-    Form2& f2 = program.form2();
-    f2.setWindowStateClassic(stateNormal);
-    if (f2.isVisible())
-        f2.bringToFront();
-    if (!run.skipped().isEmpty())
-        program.dialogs().messageBox(skippedFilesMessage(run.skipped()), MessageButtons::Ok,
-                                     QStringLiteral("メッセージ"));
+    // The run follows the layout to its end from the event loop and then ends itself.
+    auto* run = new LayoutRun(program, int(paths.size()));
+    if (!composer.lay(paths)) {
+        composer.setConfirmation({});
+        delete run;
+    }
 }
 
 } // namespace kumi

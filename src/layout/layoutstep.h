@@ -20,14 +20,16 @@ class Program;
 QProgressDialog* newSheetProgress(Form1& f1, const QString& objectName, const QString& text,
                                   int total, Qt::WindowModality modality);
 
-// Lays the files `fileNames` of `folder`, in that order, on the sheet: one new picture
-// slot each, at the size of the operation window's size boxes, right of the slot laid
-// last and wrapping at the sheet width, captioned by the caption kind in force. With
+// Starts laying the files `fileNames` of `folder`, in that order, on the sheet: one new
+// picture slot each, at the size of the operation window's size boxes, right of the slot
+// laid last and wrapping at the sheet width, captioned by the caption kind in force. With
 // "表示確認" ticked each file is previewed and laid only when the user confirms it.
-// The files are decoded ahead on `workers` threads (none: one by one as they are laid)
-// while events go on; the operation window's button stays disabled, and a call made
-// meanwhile is refused, until the layout ends. More than a handful of files show their
-// progress, and a cancel keeps what was laid and lays no more.
+// Returns at once: the files are decoded ahead on `workers` threads (none: one by one as
+// they are laid) and laid from the event loop; the operation window's button stays
+// disabled, and a call made meanwhile is refused, until the layout ends (the composer's
+// layingFinished). More than a handful of files show their progress, and a cancel keeps
+// what was laid and lays no more. At the end the sheet window comes forward and the files
+// that could not be laid are named in one message.
 void runLayoutStep(Program& program, const QString& folder, const QStringList& fileNames,
                    int workers = layoutWorkers());
 

@@ -9,7 +9,7 @@ list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/snapshotstep.cpp
 )
 list(APPEND KUMI_UI_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/install.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layoutconnections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/historymenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layoutmenus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layoutstep.cpp

@@ -7,7 +7,8 @@
 
 #include <algorithm>
 #include <csetjmp>
-#include <cstdio> // jpeglib.h needs FILE
+#include <cstdio>   // jpeglib.h needs FILE
+#include <malloc.h> // malloc_trim
 #include <vector>
 
 #include <jpeglib.h>
@@ -31,6 +32,10 @@ constexpr qint64 pieceBytes = 64 * 1024;
 // A thread keeps a picture at the DCT scale of up to this size for the next one; a larger one
 // is given back when it has been shrunk.
 constexpr std::size_t maxKeptScaledBytes = 8 * 1024 * 1024;
+// libjpeg's whole-picture coefficients of a multi-scan photo this large are given back to
+// the system once the photo is decoded: freed, they would stay in the thread's heap, and the
+// peak memory of a layout would grow by them for each decoding thread.
+constexpr qint64 trimAfterCoefficientBytes = 16LL * 1024 * 1024;
 
 // What each decoding thread keeps from one picture to the next.
 struct ThreadBuffers
@@ -268,7 +273,10 @@ std::optional<QImage> decodeScanned(Source& source, const JpegCost& cost, int or
         request.cmykRow = buffers.cmykRow.data();
         request.outBytes = bytes;
     }
-    if (!runLibjpeg(source, request) || source.readFailed)
+    const bool read = runLibjpeg(source, request) && !source.readFailed;
+    if (cost.coefficientBytes >= trimAfterCoefficientBytes)
+        malloc_trim(0);
+    if (!read)
         return std::nullopt;
     if (!direct) {
         const QImage scaled(pixels, request.size.width(), request.size.height(), stride, format);

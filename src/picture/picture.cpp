@@ -29,6 +29,28 @@ bool isAcceptedFormat(const QByteArray& format)
            format == "tif" || format == "webp";
 }
 
+// Qt's reader over a picture's bytes, as every raster picture is read here: turned upright
+// as the picture says, its format told by the content, never by a name.
+struct RasterReader
+{
+    QBuffer buffer;
+    QImageReader reader;
+
+    explicit RasterReader(const QByteArray& bytes)
+    {
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+        reader.setAutoTransform(true);
+        reader.setDecideFormatFromContent(true);
+    }
+    RasterReader(const RasterReader&) = delete;
+    RasterReader& operator=(const RasterReader&) = delete;
+
+    // A format this program reads at all.
+    bool accepted() { return isAcceptedFormat(reader.format()); }
+};
+
 // The fields of a BMP file's headers the checks below need.
 struct BmpHeader
 {
@@ -174,14 +196,10 @@ std::optional<QImage> decodeRaster(const QByteArray& bytes, QSize target)
 {
     if (bytes.isEmpty() || !bmpDataComplete(bytes))
         return std::nullopt;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    reader.setDecideFormatFromContent(true);
-    if (!isAcceptedFormat(reader.format()))
+    RasterReader raster(bytes);
+    if (!raster.accepted())
         return std::nullopt;
+    QImageReader& reader = raster.reader;
     const QSize own = reader.size();
     // These readers decode at the own size, whatever the target.
     if (own.isValid() &&
@@ -386,14 +404,10 @@ std::optional<PictureHeader> readPictureHeaderData(const QByteArray& bytes)
         return readJpegHeader(bytes);
     if (!bmpDataComplete(bytes))
         return std::nullopt;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    reader.setDecideFormatFromContent(true);
-    if (!isAcceptedFormat(reader.format()))
+    RasterReader raster(bytes);
+    if (!raster.accepted())
         return std::nullopt;
+    QImageReader& reader = raster.reader;
     QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) {
         // Some readers only know the size after decoding.

@@ -9,7 +9,6 @@
 #include "sheet/sheetplacestep.h"
 #include "toolkit/controltable.h"
 #include "toolkit/drag.h"
-#include "toolkit/events.h"
 #include "toolkit/fonts.h"
 #include "toolkit/geometry.h"
 #include "toolkit/imagebox.h"
@@ -212,8 +211,6 @@ void Form2::selectPicture(int n)
         const QRectF& place = slot->place;
         f1.showPreview(slot->bitmap, static_cast<float>(place.height() / place.width()));
     }
-    letPendingEventsRun(2);
-    letPendingEventsRun(2);
 }
 
 void Form2::editCaption(int n)

@@ -135,14 +135,18 @@ void Form4::pick(std::uint32_t colour)
         state.midasicol = 0;
         return;
     }
-    if (Label* strip = program.form1().colourStrip())
-        strip->setBackColour(colour);
-    Form2& sheet = program.form2();
-    setBackground(&sheet, colour);
+    // The windows around the sheet follow the sheet's colour (showSheetColour).
     SheetModel& model = program.sheet();
     program.composer().step(stepName, [&model, colour] { model.setBackground(colour); });
-    setBackground(&program.form3(), colour);
     program.unload(4);
+}
+
+void showSheetColour(Program& program, std::uint32_t colour)
+{
+    if (Label* strip = program.form1().colourStrip())
+        strip->setBackColour(colour);
+    setBackground(&program.form2(), colour);
+    setBackground(&program.form3(), colour);
 }
 
 QWidget* Form4::pickTargetAt(QPoint globalPixels) const

@@ -57,4 +57,9 @@ private:
 // Opens the colour picker without waiting, or brings it to the front when it is open.
 void openColourPicker(Program& program);
 
+// Shows the sheet's colour `colour` (0x00BBGGRR) around the sheet, behind the single
+// picture and on the operation window's colour strip. The windows are loaded if they are
+// not.
+void showSheetColour(Program& program, std::uint32_t colour);
+
 } // namespace kumi

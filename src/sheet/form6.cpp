@@ -80,6 +80,10 @@ void Form6::load()
 
 void Form6::showModal()
 {
+    // A modal dialog, as QDialog::exec is: the title step goes on with what the user typed
+    // only once the dialog is hidden or closed, and meanwhile the dialog's own events must
+    // run (typing, choosing, "ＯＫ") while the other windows take no input. This is the one
+    // place the title step waits in a loop of its own.
     QEventLoop loop;
     m_modalLoop = &loop;
     setWindowModality(Qt::ApplicationModal);

@@ -9,7 +9,7 @@ list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sheetdesign.cpp
 )
 list(APPEND KUMI_UI_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/install.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sheetconnections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form4.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form6.cpp

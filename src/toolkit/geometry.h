@@ -10,11 +10,6 @@ class QWidget;
 
 namespace kumi {
 
-inline TwipsRect twipsRect(const QRectF& rect)
-{
-    return {rect.left(), rect.top(), rect.width(), rect.height()};
-}
-
 // Controls keep their place in twips as the true value (a twip is finer than a pixel);
 // the pixel geometry follows from it.
 void setTwipsGeometry(QWidget* widget, const TwipsRect& rect);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QRectF>
+
 #include <cstdint>
 #include <optional>
 
@@ -24,6 +26,11 @@ struct TwipsRect
 
     friend bool operator==(const TwipsRect&, const TwipsRect&) = default;
 };
+
+inline TwipsRect twipsRect(const QRectF& rect)
+{
+    return {rect.left(), rect.top(), rect.width(), rect.height()};
+}
 
 // Twips (1/1440 inch) against pixels at a logical DPI.
 struct TwipsScale

@@ -5,7 +5,6 @@
 #include "app/program.h"
 #include "picture/picture.h"
 #include "sheet/steprules.h"
-#include "toolkit/events.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
 #include "viewer/form3.h"
@@ -134,7 +133,6 @@ void Slideshow::start(int direction)
     const int mode = s.showsindex;
     if (mode == 5) {
         viewer.takeBoxFromFreeFrame();
-        letPendingEventsRun(2);
     }
     const QString path = s.picpath(selected);
     if (mode == 2) {
@@ -215,11 +213,7 @@ void Slideshow::tick()
         return true;
     });
     if (mode == 5) {
-        steps.push_back([&viewer](int) {
-            const bool taken = viewer.takeBoxFromFreeFrame();
-            letPendingEventsRun(2);
-            return taken;
-        });
+        steps.push_back([&viewer](int) { return viewer.takeBoxFromFreeFrame(); });
     }
     const PictureDecoder decode = [this](const QString& path, QSize target) {
         return decodeShown(path, target);

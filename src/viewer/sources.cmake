@@ -5,7 +5,7 @@ list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/stepping.cpp
 )
 list(APPEND KUMI_UI_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/install.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/viewerconnections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form3.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rubberoverlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/slideshow.cpp

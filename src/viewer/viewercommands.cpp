@@ -5,7 +5,6 @@
 #include "app/program.h"
 #include "sheet/form2.h"
 #include "sheet/steprules.h"
-#include "toolkit/events.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
 #include "viewer/form3.h"
@@ -80,7 +79,6 @@ void chooseDisplayMode(Program& program, int mode)
     viewer.applyWindowRow(mode);
     if (mode == 2) {
         viewer.takeOwnSize();
-        letPendingEventsRun(2);
         viewer.centreOnScreen();
         viewer.update();
     } else {

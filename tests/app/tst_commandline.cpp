@@ -73,25 +73,29 @@ QImage windowsSheet(const QString& folder, const QStringList& items, const QStri
         p.form1().menuGroup(QStringLiteral("al11")).check(1);
         p.program().sheet().setTitleText(title);
     }
-    runLayoutStep(p.program(), folder,
-                  {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("broken.jpg"),
-                   QStringLiteral("c.bmp"), QStringLiteral("d.jpg")});
+    test::layFiles(p.program(), folder,
+                   {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("broken.jpg"),
+                    QStringLiteral("c.bmp"), QStringLiteral("d.jpg")});
     // The command line shows the title only when one is given.
     p.program().sheet().setTitleShown(!title.isEmpty());
     return SheetRenderer(p.program().sheet()).renderBand(0, 1 << 20);
 }
 
 // A program started with the windows as the command line `arguments` ask, from `folder`
-// (which holds the settings file), its messages answered by the test.
+// (which holds the settings file), its messages answered by the test, once the sheet file
+// it names has been opened.
 std::unique_ptr<test::StartedProgram> startWindowsWith(const QString& folder,
                                                        const QStringList& arguments)
 {
     const CommandLine line = parseCommandLine(arguments);
     if (line.action != CommandLine::Action::Windows)
         return {};
-    return test::startProgramFrom(folder, folder, [&line](Program& program) {
+    auto started = test::startProgramFrom(folder, folder, [&line](Program& program) {
         return startWindows(program, line.sheetToOpen);
     });
+    if (started && started->program)
+        test::waitForComposer(*started->program);
+    return started;
 }
 
 } // namespace
@@ -603,9 +607,9 @@ private slots:
         QVERIFY(kept.choose(QStringLiteral("m11(1)")));
         kept.form1().menuGroup(QStringLiteral("al11")).check(1);
         kept.program().sheet().setTitleText(QStringLiteral("夏の旅"));
-        runLayoutStep(kept.program(), f.pictures.path(),
-                      {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.bmp"),
-                       QStringLiteral("d.jpg")});
+        test::layFiles(kept.program(), f.pictures.path(),
+                       {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.bmp"),
+                        QStringLiteral("d.jpg")});
         kept.program().sheet().setTitleShown(true);
         QVERIFY(kept.program().sheet().eraseSlot(2));
         QVERIFY(kept.program().sheet().moveSlot(3, {6000, 4000}));

@@ -58,8 +58,8 @@ struct Fixture : ProgramFixture
         writePicture(dir.path(), QStringLiteral("b.jpg"), {300, 400}, Qt::darkGreen);
         writePicture(dir.path(), QStringLiteral("c.jpg"), {640, 480}, Qt::darkRed);
         program().composer().chooseCaptionItem(1);
-        runLayoutStep(program(), dir.path(),
-                      {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
+        test::layFiles(program(), dir.path(),
+                       {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
         form2().move(420, 60);
         form1().show();
         QTest::qWaitForWindowExposed(&form1());
@@ -582,6 +582,8 @@ void TestEveryControl::eachDoesWhatItSays()
     } else {
         QVERIFY(chooseMenuItem(*window, row.control));
     }
+    // A layout or a sheet file's opening goes on from the event loop.
+    QVERIFY(waitForComposer(f.program()));
     row.check(f);
     QDir::setCurrent(before);
 }

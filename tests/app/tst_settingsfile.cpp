@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/settingsfile.h"
-#include "testutils.h"
+#include "testfiles.h"
 #include "volumes.h"
 
 #include <QFile>
@@ -12,16 +12,7 @@
 #include <algorithm>
 
 using namespace kumi;
-
-namespace {
-QByteArray cp932(const QString& text)
-{
-    QStringEncoder encoder("CP932");
-    const QByteArray bytes = encoder.encode(text);
-    Q_ASSERT(!encoder.hasError());
-    return bytes;
-}
-} // namespace
+using kumi::test::cp932;
 
 class TestSettingsFile : public QObject
 {

@@ -33,11 +33,6 @@ namespace {
 const QString failureMessage =
     QStringLiteral("初期設定データファイル bsize01.INI  が無いか。壊れています。起動できません。");
 
-QByteArray cp932(const QString& text)
-{
-    return QStringEncoder("CP932").encode(text);
-}
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);

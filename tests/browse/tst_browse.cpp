@@ -21,11 +21,6 @@ using namespace kumi::test;
 
 namespace {
 
-QString nativePath(const QString& path)
-{
-    return QDir::toNativeSeparators(QDir::cleanPath(path));
-}
-
 void touchFile(const QString& path)
 {
     QFile file(path);

@@ -17,20 +17,6 @@ using namespace kumi::test;
 
 namespace {
 
-QString nativePath(const QString& path)
-{
-    return QDir::toNativeSeparators(QDir::cleanPath(path));
-}
-
-// Clicks a button of the operation window through the window, as the user does.
-void clickOnForm1(Form1& form, const QString& name)
-{
-    auto* button = form.findChild<QPushButton*>(name);
-    QVERIFY(button);
-    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
-                      button->mapTo(&form, button->rect().center()));
-}
-
 } // namespace
 
 class TestLastFolder : public QObject

@@ -3,6 +3,7 @@
 
 #include "app/form1.h"
 #include "app/settingsfile.h"
+#include "layout/layoutstep.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,22 +18,12 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
 namespace kumi::test {
-
-QString testData(const QString& relativePath)
-{
-    return QDir(QStringLiteral(KUMI_TEST_DATA_DIR)).filePath(relativePath);
-}
-
-QString sharedImagesDir()
-{
-    const QDir dir(QStringLiteral(KUMI_SHARED_IMAGES_DIR));
-    return dir.exists(QStringLiteral("CATALOGUE.tsv")) ? dir.absolutePath() : QString();
-}
 
 void writeDefaultSettings(const QString& folder)
 {
@@ -68,24 +59,6 @@ std::unique_ptr<StartedProgram> startProgramWithDefaults(const QString& folder)
 {
     writeDefaultSettings(folder);
     return startProgram(folder);
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFileBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList folderEntries(const QString& folder)
-{
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 InstallTree::InstallTree()
@@ -273,6 +246,41 @@ void pressOperationButton(Program& program, const QString& name)
     clickOn(button);
 }
 
+void trigger(Program& program, const QString& item)
+{
+    QVERIFY2(chooseOperationItem(program, item), qPrintable(item));
+}
+
+void clickOnForm1(Form1& form, const QString& name)
+{
+    auto* button = form.findChild<QPushButton*>(name);
+    QVERIFY2(button, qPrintable(name));
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(&form, button->rect().center()));
+}
+
+int stackIndex(const QObject* object)
+{
+    return object->parent()->children().indexOf(const_cast<QObject*>(object));
+}
+
+bool waitForComposer(Program& program)
+{
+    // A layout of hundreds of pictures under the sanitizers takes its time.
+    constexpr int patienceMs = 300'000;
+    const QPointer<Program> alive(&program);
+    if (QTest::qWaitFor([&] { return !alive || !alive->composer().isLaying(); }, patienceMs))
+        return true;
+    QTest::qFail("the layout or opening did not end", __FILE__, __LINE__);
+    return false;
+}
+
+bool layFiles(Program& program, const QString& folder, const QStringList& fileNames, int workers)
+{
+    runLayoutStep(program, folder, fileNames, workers);
+    return waitForComposer(program);
+}
+
 ProcessRun runProcess(const QString& program, const QString& folder, const QStringList& arguments,
                       const QProcessEnvironment& environment)
 {
@@ -285,45 +293,6 @@ ProcessRun runProcess(const QString& program, const QString& folder, const QStri
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromLocal8Bit(process.readAllStandardOutput()),
             QString::fromLocal8Bit(process.readAllStandardError())};
-}
-
-QString writePicture(const QString& folder, const QString& name, QSize size, QColor colour)
-{
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, size.width(), size.height());
-    gradient.setColorAt(0, colour);
-    gradient.setColorAt(1, colour.darker(250));
-    painter.fillRect(image.rect(), gradient);
-    painter.fillRect(QRect(0, 0, std::max(1, size.width() / 8), std::max(1, size.height() / 8)),
-                     Qt::white);
-    painter.end();
-    const QString path = QDir(folder).filePath(name);
-    image.save(path, nullptr, 95);
-    return path;
-}
-
-QByteArray thinGif(int width)
-{
-    QByteArray gif("GIF89a");
-    const auto put16 = [&](int value) {
-        gif.append(char(value & 0xFF));
-        gif.append(char(value >> 8 & 0xFF));
-    };
-    put16(width);
-    put16(1);
-    gif.append("\x80\x00\x00", 3); // a global table of two colours
-    gif.append("\x00\x00\x00\xFF\xFF\xFF", 6);
-    gif.append(','); // the image, as large as the screen
-    put16(0);
-    put16(0);
-    put16(width);
-    put16(1);
-    gif.append('\0');
-    // Codes of three bits: clear, colour 0, end.
-    gif.append("\x02\x02\x44\x01\x00", 5);
-    gif.append(';');
-    return gif;
 }
 
 } // namespace kumi::test

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "app/program.h"
+#include "layout/slotpreparer.h"
 #include "scripteddialogs.h"
+#include "testfiles.h"
 
 #include <QColor>
 #include <QObject>
@@ -17,11 +19,6 @@
 class QWidget;
 
 namespace kumi::test {
-
-// A file of the project's own test data (tests/data).
-QString testData(const QString& relativePath);
-// The shared picture corpus, or "" when this machine does not have it.
-QString sharedImagesDir();
 
 // Writes the default settings file into `folder`.
 void writeDefaultSettings(const QString& folder);
@@ -57,9 +54,29 @@ inline void setCaptionKind(Program& program, int labelno)
     program.composer().setOptions(options);
 }
 
+// Waits until the layout or sheet opening under way has ended and the windows have
+// followed it (its messages answered). False, failing the test, when it runs on.
+bool waitForComposer(Program& program);
+
+// Lays `fileNames` of `folder` as the operation window's layout button does and waits for
+// the whole layout to end. False, failing the test, when it runs on.
+bool layFiles(Program& program, const QString& folder, const QStringList& fileNames,
+              int workers = layoutWorkers());
+
 // Presses the operation window's button `name` with a click of the mouse, the window shown
 // first as start-up shows it.
 void pressOperationButton(Program& program, const QString& name);
+
+// Chooses the operation window's menu item `item` as chooseOperationItem does; the test
+// fails when there is no such item to choose.
+void trigger(Program& program, const QString& item);
+
+// Clicks the button `name` of the operation window through the window, as the user does.
+void clickOnForm1(Form1& form, const QString& name);
+
+// The place of `object` among its parent's children: for controls, its place in the
+// stacking order, the topmost last.
+int stackIndex(const QObject* object);
 
 // A program started with the default settings from a temporary folder of its own, with
 // shortcuts to its state and main windows; test fixtures build on it.
@@ -107,13 +124,6 @@ struct ProcessRun
 ProcessRun runProcess(const QString& program, const QString& folder, const QStringList& arguments,
                       const QProcessEnvironment& environment);
 
-// The whole content of a file; empty when it cannot be read.
-QByteArray fileBytes(const QString& path);
-// Writes `bytes` as the file `path`; false when that fails.
-bool writeFileBytes(const QString& path, const QByteArray& bytes);
-// Every name in `folder`, hidden ones and links included, sorted: what a save left there.
-QStringList folderEntries(const QString& folder);
-
 // An install tree as the package lays it out, in a temporary folder: the program in
 // usr/bin, the shipped default (values 900, 80, 450, 50, -320) in usr/share/kumishashin, and
 // a user whose own folder of this program is home/.config/kumishashin (XDG_CONFIG_HOME
@@ -151,13 +161,5 @@ void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {}
 // Types `text` into a box, the box holding the focus: plain letters as keys to the box's
 // window, others as an input method commits them to the focused control.
 void typeInto(QWidget* box, const QString& text);
-
-// A photo-like picture: a colour gradient with a mark in its top left corner, saved as
-// `name` in `folder` (format from the extension). Returns the full path.
-QString writePicture(const QString& folder, const QString& name, QSize size,
-                     QColor colour = QColor(60, 120, 200));
-
-// A GIF that declares `width` x 1 pixels and holds the data of one: 35 bytes for any width.
-QByteArray thinGif(int width);
 
 } // namespace kumi::test

@@ -113,8 +113,8 @@ private slots:
         test::writePicture(p.dir.path(), QStringLiteral("a.jpg"), {400, 300});
         test::writePicture(p.dir.path(), QStringLiteral("b.jpg"), {300, 400});
         test::ProgramFixture kept;
-        runLayoutStep(kept.program(), p.dir.path(),
-                      {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+        test::layFiles(kept.program(), p.dir.path(),
+                       {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
         const QString file = p.dir.filePath(QStringLiteral("kept.kumi"));
         QVERIFY(writeSheetFile(file, kept.program().sheet(), layoutInForce(kept.program())));
         p.dialogs().openFiles = {file};

@@ -47,6 +47,7 @@ struct DocumentProgram : test::ProgramFixture
     {
         dialogs().openFiles = {path};
         QVERIFY(choose(QStringLiteral("docopen1")));
+        QVERIFY(test::waitForComposer(program()));
     }
     QString lastBox() const
     {
@@ -111,13 +112,13 @@ struct Pictures
 
 // Composes a sheet as a person would: size, equal spacing, file-name captions, four
 // pictures, the second erased, the third moved with its caption edited, a title.
-void compose(DocumentProgram& p, const Pictures& pictures)
+void composeAsAPerson(DocumentProgram& p, const Pictures& pictures)
 {
     QVERIFY(p.choose(QStringLiteral("m21(1)")));
     QVERIFY(p.choose(QStringLiteral("m221(1)")));
     QVERIFY(p.choose(QStringLiteral("scwid11(2)")));
     QVERIFY(p.choose(QStringLiteral("m11(1)")));
-    runLayoutStep(p.program(), pictures.dir.path(), firstFour);
+    test::layFiles(p.program(), pictures.dir.path(), firstFour);
     QCOMPARE(p.sheet().maxid(), 4);
     QVERIFY(p.sheet().eraseSlot(2));
     QVERIFY(p.sheet().moveSlot(3, {6000, 4000}));
@@ -140,14 +141,14 @@ private slots:
         Pictures pictures;
         QTemporaryDir keepDir;
         DocumentProgram a;
-        compose(a, pictures);
+        composeAsAPerson(a, pictures);
         const QImage before = a.rendered();
         const QString file = a.keep(keepDir.path(), QStringLiteral("tabi"));
         QVERIFY(QFileInfo(file).isFile());
         QCOMPARE(a.lastBox(),
                  QDir::toNativeSeparators(file) + QStringLiteral("  に組写真を保存しました。"));
         // The next picture in the first program, after the sheet was kept.
-        runLayoutStep(a.program(), pictures.dir.path(), {QStringLiteral("e.jpg")});
+        test::layFiles(a.program(), pictures.dir.path(), {QStringLiteral("e.jpg")});
         QVERIFY(a.sheet().slot(5));
 
         DocumentProgram b;
@@ -162,7 +163,7 @@ private slots:
         QCOMPARE(b.form1().menuGroup(QStringLiteral("scwid11")).checkedIndex(), 2);
         QCOMPARE(b.state().picpath(3), pictures.path(QStringLiteral("c.jpg")));
         // The reopened sheet lays the next picture as the first program did.
-        runLayoutStep(b.program(), pictures.dir.path(), {QStringLiteral("e.jpg")});
+        test::layFiles(b.program(), pictures.dir.path(), {QStringLiteral("e.jpg")});
         QVERIFY(b.sheet().slot(5));
         QCOMPARE(b.sheet().slot(5)->place, a.sheet().slot(5)->place);
         QCOMPARE(b.sheet().caption(5)->text, a.sheet().caption(5)->text);
@@ -175,7 +176,7 @@ private slots:
     {
         Pictures pictures;
         DocumentProgram a;
-        compose(a, pictures);
+        composeAsAPerson(a, pictures);
         const QString file = a.keep(pictures.dir.path(), QStringLiteral("album"));
         QVERIFY(QFile::remove(pictures.path(QStringLiteral("a.jpg"))));
         QVERIFY(QFile::remove(pictures.path(QStringLiteral("c.jpg"))));
@@ -223,7 +224,7 @@ private slots:
         QFETCH(QString, message);
         Pictures pictures;
         DocumentProgram a;
-        compose(a, pictures);
+        composeAsAPerson(a, pictures);
         const QImage before = a.rendered();
         const QString file = pictures.path(QStringLiteral("bad.kumi"));
         QFile out(file);
@@ -243,7 +244,7 @@ private slots:
     {
         Pictures pictures;
         DocumentProgram a;
-        compose(a, pictures);
+        composeAsAPerson(a, pictures);
         // Taller than one band of the writer, with a picture low on the sheet.
         QVERIFY(a.sheet().moveSlot(4, {300, 20000}));
         a.sheet().setSize({a.sheet().size().width(), 24000});
@@ -288,7 +289,7 @@ private slots:
     {
         Pictures pictures;
         DocumentProgram a;
-        compose(a, pictures);
+        composeAsAPerson(a, pictures);
         // A folder stands where the file would go.
         QVERIFY(QDir(pictures.dir.path()).mkdir(QStringLiteral("album.kumi")));
         a.keep(pictures.dir.path(), QStringLiteral("album"));

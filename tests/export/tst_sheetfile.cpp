@@ -3,7 +3,7 @@
 #include "picture/picture.h"
 #include "sheet/sheetmodel.h"
 #include "sheet/sheetrenderer.h"
-#include "testutils.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +17,7 @@ using namespace kumi;
 
 namespace {
 
-QImage bitmapOf(const QString& path)
+QImage bitmapColouredByPath(const QString& path)
 {
     QImage image(72, 54, QImage::Format_RGB32);
     image.fill(QColor(qHash(path) % 256, 80, 160));
@@ -28,7 +28,7 @@ QImage bitmapOf(const QString& path)
 // erased, one moved, captions of several kinds (one edited, one hidden, one framed after
 // the frame was switched on), a title in its own font and place, coloured captions and
 // sheet, and a raised caption.
-void compose(SheetModel& sheet, const QString& inside, const QString& outside)
+void composeWorkedSheet(SheetModel& sheet, const QString& inside, const QString& outside)
 {
     sheet.setSize({15360, 13000});
     sheet.setBackground(0x00C0FFEE);
@@ -41,7 +41,7 @@ void compose(SheetModel& sheet, const QString& inside, const QString& outside)
         if (n == 4)
             sheet.setTemplateFramed(true);
         const QRectF place(210.0 + (n - 1) * 2000, 720, 1800, 1350);
-        QVERIFY(sheet.addSlot(n, paths[n - 1], bitmapOf(paths[n - 1]), place));
+        QVERIFY(sheet.addSlot(n, paths[n - 1], bitmapColouredByPath(paths[n - 1]), place));
         QVERIFY(sheet.addCaption(n, kinds[n - 1], QStringLiteral("見出し %1").arg(n),
                                  place.topLeft() - QPointF(0, 280)));
     }
@@ -116,7 +116,7 @@ private slots:
     {
         QTemporaryDir dir, elsewhere;
         SheetModel sheet;
-        compose(sheet, dir.path(), elsewhere.path());
+        composeWorkedSheet(sheet, dir.path(), elsewhere.path());
         const QString file = dir.filePath(QStringLiteral("album.kumi"));
         QVERIFY(writeSheetFile(file, sheet, someLayout()));
 
@@ -127,9 +127,10 @@ private slots:
         QVERIFY(kept->layout == someLayout());
         SheetModel reopened;
         // A sheet already on the screen is replaced, numbering and all.
-        reopened.addSlot(9, QStringLiteral("/x.jpg"), bitmapOf(QStringLiteral("x")),
+        reopened.addSlot(9, QStringLiteral("/x.jpg"), bitmapColouredByPath(QStringLiteral("x")),
                          {0, 0, 100, 100});
-        restoreSheet(reopened, *kept, [](const KeptSlot& slot) { return bitmapOf(slot.path); });
+        restoreSheet(reopened, *kept,
+                     [](const KeptSlot& slot) { return bitmapColouredByPath(slot.path); });
         compareSheets(reopened, sheet);
         QCOMPARE(rendered(reopened), rendered(sheet));
         // The next picture continues the numbering.
@@ -141,7 +142,7 @@ private slots:
     {
         QTemporaryDir dir, elsewhere;
         SheetModel sheet;
-        compose(sheet, dir.path() + QStringLiteral("/album"), elsewhere.path());
+        composeWorkedSheet(sheet, dir.path() + QStringLiteral("/album"), elsewhere.path());
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("album")));
         const QString file = dir.filePath(QStringLiteral("album/album.kumi"));
         QVERIFY(writeSheetFile(file, sheet, someLayout()));
@@ -270,7 +271,7 @@ private slots:
     {
         QTemporaryDir dir, elsewhere;
         SheetModel sheet;
-        compose(sheet, dir.path(), elsewhere.path());
+        composeWorkedSheet(sheet, dir.path(), elsewhere.path());
         // Only d.jpg is still there.
         test::writePicture(dir.path(), QStringLiteral("d.jpg"), {40, 30});
         const QString file = dir.filePath(QStringLiteral("album.kumi"));
@@ -332,7 +333,7 @@ private slots:
     {
         QTemporaryDir dir, elsewhere;
         SheetModel sheet;
-        compose(sheet, dir.path(), elsewhere.path());
+        composeWorkedSheet(sheet, dir.path(), elsewhere.path());
         QJsonObject root =
             QJsonDocument::fromJson(sheetFileText(sheet, someLayout(), dir.path())).object();
         QJsonObject sheetPart = root.value(QStringLiteral("sheet")).toObject();
@@ -355,7 +356,7 @@ private slots:
         QFETCH(int, error);
         QTemporaryDir dir, elsewhere;
         SheetModel sheet;
-        compose(sheet, dir.path(), elsewhere.path());
+        composeWorkedSheet(sheet, dir.path(), elsewhere.path());
         const QByteArray good = sheetFileText(sheet, someLayout(), dir.path());
         QByteArray text = change;
         QJsonObject root = QJsonDocument::fromJson(good).object();
@@ -428,7 +429,7 @@ private slots:
     {
         QTemporaryDir dir;
         SheetModel sheet;
-        compose(sheet, dir.path(), dir.path());
+        composeWorkedSheet(sheet, dir.path(), dir.path());
         SheetFileError why = SheetFileError::None;
         QVERIFY(!readSheetFile(dir.filePath(QStringLiteral("none.kumi")), &why));
         QCOMPARE(why, SheetFileError::Unreadable);

@@ -83,6 +83,8 @@ private slots:
     void oneLayoutAtATime();
     void cancelKeepsWhatWasLaid();
     void knowsWhatWouldBeLost();
+    void confirmationIsAskedWhileConfirmEachIsOn_data();
+    void confirmationIsAskedWhileConfirmEachIsOn();
     void keptSheetOpensAsItWasKept_data();
     void keptSheetOpensAsItWasKept();
 };
@@ -362,6 +364,57 @@ void TestComposer::cancelKeepsWhatWasLaid()
     QCOMPARE(progress.last().at(0).toInt(), 2);
     QCOMPARE(progress.last().at(1).toInt(), 12);
     QVERIFY(!composer.isLaying());
+}
+
+void TestComposer::confirmationIsAskedWhileConfirmEachIsOn_data()
+{
+    QTest::addColumn<bool>("confirmEach");
+    // The answers to the files asked about, in order; nullopt: the file cannot be shown.
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("laid");
+    QTest::addColumn<QStringList>("skipped");
+    const QList<int> all{1, 0, -1, 1};
+    QTest::newRow("off: nothing asked, all laid") << false << all << 0 << 4 << QStringList();
+    QTest::newRow("on: declined and unshown not laid")
+        << true << all << 4 << 2 << QStringList{QStringLiteral("c.png")};
+    QTest::newRow("turned off by the second answer")
+        << true << QList<int>{1, 2} << 2 << 4 << QStringList();
+}
+
+void TestComposer::confirmationIsAskedWhileConfirmEachIsOn()
+{
+    QFETCH(bool, confirmEach);
+    QFETCH(QList<int>, answers);
+    QFETCH(int, asked);
+    QFETCH(int, laid);
+    QFETCH(QStringList, skipped);
+    QTemporaryDir dir;
+    QStringList paths;
+    QList<Picture> pictures;
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png"})
+        pictures.append({QString::fromLatin1(name), {384, 288}});
+    QCOMPARE(makePictures(dir, pictures, paths), QString());
+    Composer composer;
+    startComposer(composer, 2);
+    QSignalSpy optionsChanged(&composer, &Composer::optionsChanged);
+    composer.setConfirmEach(confirmEach);
+    QCOMPARE(composer.options().confirmEach, confirmEach);
+    QCOMPARE(optionsChanged.count(), confirmEach ? 1 : 0);
+    int asks = 0;
+    // Answer 2 is a yes that turns "表示確認" off for the files after it.
+    composer.setConfirmation([&](const QString&, double ratio) -> std::optional<bool> {
+        [&] { QCOMPARE(ratio, 0.75); }();
+        const int answer = answers.value(asks++, 1);
+        if (answer == 2)
+            composer.setConfirmEach(false);
+        if (answer < 0)
+            return std::nullopt;
+        return answer != 0;
+    });
+    QCOMPARE(layAll(composer, paths), skipped);
+    QCOMPARE(asks, asked);
+    QCOMPARE(composer.sheet().maxid(), laid);
 }
 
 void TestComposer::keptSheetOpensAsItWasKept_data()

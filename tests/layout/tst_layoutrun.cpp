@@ -70,7 +70,7 @@ struct Run : test::ProgramFixture
     }
     void lay(const QStringList& names, int workers)
     {
-        runLayoutStep(program(), dir.path(), names, workers);
+        test::layFiles(program(), dir.path(), names, workers);
     }
     QPushButton* command7() { return form1().button(QStringLiteral("Command7")); }
     QProgressDialog* progress()
@@ -261,7 +261,8 @@ void TestLayoutRun::secondLayoutIsRefusedWhileOneRuns()
                              return;
                          disabledMeanwhile = !run.command7()->isEnabled();
                          test::clickOn(run.command7());
-                         run.lay({QStringLiteral("q5.jpg")}, 2);
+                         runLayoutStep(run.program(), run.dir.path(), {QStringLiteral("q5.jpg")},
+                                       2);
                          maxidAfterSecondPress = run.state().maxid;
                      });
     const QStringList first = run.files.mid(0, 8);

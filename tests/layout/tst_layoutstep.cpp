@@ -31,7 +31,7 @@ struct Sheet : test::ProgramFixture
         return test::writePicture(dir.path(), name, size);
     }
     QString path(const QString& name) const { return QDir::toNativeSeparators(dir.filePath(name)); }
-    void lay(const QStringList& names) { runLayoutStep(program(), dir.path(), names); }
+    void lay(const QStringList& names) { test::layFiles(program(), dir.path(), names); }
     TwipsRect slot(int n) { return twipsGeometry(form2().imagex(n)); }
 };
 
@@ -174,6 +174,7 @@ void TestLayoutStep::command7LaysTheSelectedFilesInListOrder()
     }
     sheet->form1().show();
     test::clickOn(sheet->form1().button(QStringLiteral("Command7")));
+    QVERIFY(test::waitForComposer(sheet->program()));
     QCOMPARE(sheet->state().maxid, 2);
     QCOMPARE(sheet->state().picpath(1), sheet->path(QStringLiteral("k2.jpg")));
     QCOMPARE(sheet->state().picpath(2), sheet->path(QStringLiteral("k4.jpg")));

@@ -16,14 +16,6 @@ using namespace kumi::test;
 
 namespace {
 
-void clickOnForm1(Form1& form, const QString& name)
-{
-    auto* button = form.findChild<QPushButton*>(name);
-    QVERIFY(button);
-    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
-                      button->mapTo(&form, button->rect().center()));
-}
-
 int meanDistance(const QImage& a, const QImage& b)
 {
     qint64 sum = 0;

@@ -21,6 +21,7 @@
 #include <functional>
 
 using namespace kumi;
+using kumi::test::stackIndex;
 
 namespace {
 
@@ -35,8 +36,8 @@ std::unique_ptr<Sheet> newSheet(int labelno = 1)
     sheet->program().composer().chooseCaptionItem(labelno);
     test::writePicture(sheet->dir.path(), QStringLiteral("a.jpg"), {400, 300});
     test::writePicture(sheet->dir.path(), QStringLiteral("b.jpg"), {300, 400}, Qt::darkGreen);
-    runLayoutStep(sheet->program(), sheet->dir.path(),
-                  {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+    test::layFiles(sheet->program(), sheet->dir.path(),
+                   {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
     sheet->form1().hide();
     // Clear of the operation window, so that drops find the sheet window's controls.
     sheet->form2().move(300, 150);
@@ -46,11 +47,6 @@ std::unique_ptr<Sheet> newSheet(int labelno = 1)
 QPoint centre(const QWidget* widget)
 {
     return widget->rect().center();
-}
-
-int stackIndex(const QWidget* widget)
-{
-    return widget->parent()->children().indexOf(widget);
 }
 
 // A place on a control.

@@ -42,11 +42,6 @@ Places placesOf(Form2& sheet)
             leftTop(sheet.labelx(2)), leftTop(sheet.imagex(1)),  leftTop(sheet.labelx(1))};
 }
 
-int stackIndex(const QWidget* w)
-{
-    return w->parentWidget()->children().indexOf(const_cast<QWidget*>(w));
-}
-
 } // namespace
 
 class TestMoveErase : public QObject
@@ -213,8 +208,8 @@ void TestMoveErase::erasingClearsThePreview()
     SheetFixture f;
     for (int n = 1; n <= 3; ++n)
         writePicture(f.folder(), QStringLiteral("%1.jpg").arg(n), {400, 300});
-    runLayoutStep(f.program(), f.folder(),
-                  {QStringLiteral("1.jpg"), QStringLiteral("2.jpg"), QStringLiteral("3.jpg")});
+    test::layFiles(f.program(), f.folder(),
+                   {QStringLiteral("1.jpg"), QStringLiteral("2.jpg"), QStringLiteral("3.jpg")});
     Form2& sheet = f.program().form2();
     sheet.show();
     const ImageBox* preview = f.program().form1().imagex(0);
@@ -357,7 +352,7 @@ void TestMoveErase::layoutAfterEraseAllStartsAtNumberOne()
     for (const QString& name : names)
         writePicture(f.folder(), name, QSize(160, 120));
     QVERIFY(f.choose(QStringLiteral("m11(5)")));
-    runLayoutStep(f.program(), f.folder(), names);
+    test::layFiles(f.program(), f.folder(), names);
     Form2& sheet = f.program().form2();
     QCOMPARE(f.program().state().maxid, std::int16_t(3));
     const TwipsRect first = twipsGeometry(sheet.imagex(1));
@@ -369,7 +364,7 @@ void TestMoveErase::layoutAfterEraseAllStartsAtNumberOne()
     QCOMPARE(f.program().state().maxid, std::int16_t(0));
     QCOMPARE(f.program().state().maxtop, 0.0);
 
-    runLayoutStep(f.program(), f.folder(), {names[2]});
+    test::layFiles(f.program(), f.folder(), {names[2]});
     QCOMPARE(f.program().state().maxid, std::int16_t(1));
     QVERIFY(sheet.imagex(1));
     QVERIFY(!sheet.imagex(2));

@@ -229,6 +229,7 @@ void TestSharpness::slotsAreDrawnAtDevicePixels()
         QVERIFY(!sheet.form2().imagex(1));
         sheet.dialogs().openFiles = {kept};
         sheet.form1().menuItem(QStringLiteral("docopen1"))->trigger();
+        QVERIFY(waitForComposer(sheet.program()));
         QCOMPARE(sheet.program().sheet().maxid(), 2);
     }
     for (int n = 1; n <= 2; ++n) {

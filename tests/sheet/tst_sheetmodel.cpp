@@ -16,7 +16,7 @@ QRectF placeOf(int n)
     return {210.0 + (n - 1) * 1200, 720, 1080, 810};
 }
 
-QImage bitmapOf(int n)
+QImage bitmapColouredByNumber(int n)
 {
     QImage image(72, 54, QImage::Format_RGB32);
     image.fill(QColor(n * 20 % 256, 80, 160));
@@ -33,7 +33,8 @@ void run(SheetModel& model, const QStringList& steps)
         const int last = words.last().toInt();
         if (words[0] == QLatin1String("lay")) {
             const int n = model.maxid() + 1;
-            QVERIFY(model.addSlot(n, QStringLiteral("/p/%1.jpg").arg(n), bitmapOf(n), placeOf(n)));
+            QVERIFY(model.addSlot(n, QStringLiteral("/p/%1.jpg").arg(n), bitmapColouredByNumber(n),
+                                  placeOf(n)));
             if (words.size() == 1)
                 QVERIFY(model.addCaption(n, 5, QStringLiteral("  N0. %1").arg(n),
                                          placeOf(n).topLeft() - QPointF(0, 280)));
@@ -135,11 +136,11 @@ void TestSheetModel::numbersAreNeverTakenTwice()
 {
     SheetModel model;
     run(model, {"lay", "lay"});
-    QVERIFY(!model.addSlot(2, QStringLiteral("/p/x.jpg"), bitmapOf(9), placeOf(2)));
-    QVERIFY(!model.addSlot(0, QStringLiteral("/p/x.jpg"), bitmapOf(9), placeOf(2)));
+    QVERIFY(!model.addSlot(2, QStringLiteral("/p/x.jpg"), bitmapColouredByNumber(9), placeOf(2)));
+    QVERIFY(!model.addSlot(0, QStringLiteral("/p/x.jpg"), bitmapColouredByNumber(9), placeOf(2)));
     QCOMPARE(model.slot(2)->path, QStringLiteral("/p/2.jpg"));
     // A number further on leaves the numbers between as gaps.
-    QVERIFY(model.addSlot(5, QStringLiteral("/p/5.jpg"), bitmapOf(5), placeOf(5)));
+    QVERIFY(model.addSlot(5, QStringLiteral("/p/5.jpg"), bitmapColouredByNumber(5), placeOf(5)));
     QCOMPARE(liveNumbers(model), (QList<int>{1, 2, 5}));
     QVERIFY(!model.slot(4));
     QVERIFY(!model.addCaption(4, 1, QStringLiteral("gap"), {}));
@@ -209,7 +210,7 @@ void TestSheetModel::erasingKeepsThePathAndDropsTheBitmap()
     QVERIFY(erased.bitmap.isNull());
     QVERIFY(!erased.caption);
     QVERIFY(!model.caption(2));
-    QCOMPARE(model.slot(3)->bitmap, bitmapOf(3));
+    QCOMPARE(model.slot(3)->bitmap, bitmapColouredByNumber(3));
 }
 
 void TestSheetModel::captionLooks_data()

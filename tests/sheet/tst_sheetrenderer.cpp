@@ -28,8 +28,8 @@ struct LaidSheet : test::ProgramFixture
         test::writePicture(dir.path(), QStringLiteral("a.jpg"), {400, 300});
         test::writePicture(dir.path(), QStringLiteral("b.jpg"), {300, 400}, Qt::darkGreen);
         test::writePicture(dir.path(), QStringLiteral("c.jpg"), {400, 300}, Qt::darkRed);
-        runLayoutStep(program(), dir.path(),
-                      {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
+        test::layFiles(program(), dir.path(),
+                       {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
         form2().show();
     }
     SheetModel& sheet() { return program().sheet(); }

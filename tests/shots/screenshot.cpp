@@ -52,7 +52,7 @@ int showSheet(Program& program, const QString& folder, const QStringList& names,
     form1.textBox(QStringLiteral("Text1"))->setText(width);
     form1.textBox(QStringLiteral("Text2"))->setText(height);
     program.composer().chooseCaptionItem(1);
-    runLayoutStep(program, folder, names);
+    test::layFiles(program, folder, names);
     Form2& form2 = program.form2();
     // Xvfb has no window manager to maximize it: the sheet fills the screen.
     form2.setGeometry(QGuiApplication::primaryScreen()->geometry());
@@ -185,7 +185,7 @@ int viewerShot(const QString& out, bool portrait)
     QFile::copy(test::testData(portrait ? QStringLiteral("pictures/orientation_1.jpg")
                                         : QStringLiteral("pictures/photo.png")),
                 dir.filePath(name));
-    runLayoutStep(program, dir.path(), {name});
+    test::layFiles(program, dir.path(), {name});
     program.form2().selectPicture(1);
     test::pressOperationButton(program, QStringLiteral("Command8"));
     if (!QTest::qWaitForWindowExposed(&program.form3()))

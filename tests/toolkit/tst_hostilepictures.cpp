@@ -2,7 +2,7 @@
 #include "hostilefiles.h"
 #include "picture/heifboxes.h"
 #include "picture/picture.h"
-#include "testutils.h"
+#include "testfiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>

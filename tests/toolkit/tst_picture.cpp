@@ -3,7 +3,7 @@
 #include "picture/jpegdecoder.h"
 #include "picture/jpegmarkers.h"
 #include "picture/picture.h"
-#include "testutils.h"
+#include "testfiles.h"
 #include "toolkit/units.h"
 
 #include <QBuffer>

@@ -39,11 +39,6 @@ Slideshow& slideshowOf(Program& program)
     return *show;
 }
 
-void trigger(Program& program, const QString& item)
-{
-    QVERIFY2(test::chooseOperationItem(program, item), qPrintable(item));
-}
-
 QString numberCaption(ViewerSheet& sheet)
 {
     return sheet.viewer().label(QStringLiteral("Label3"))->caption();

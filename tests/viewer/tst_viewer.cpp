@@ -46,11 +46,6 @@ double slotRatio()
     return double(own.height()) / own.width();
 }
 
-void trigger(Program& program, const QString& item)
-{
-    QVERIFY2(test::chooseOperationItem(program, item), qPrintable(item));
-}
-
 void enlargeSelected(Program& program)
 {
     test::pressOperationButton(program, QStringLiteral("Command8"));
@@ -682,7 +677,7 @@ struct MixedSheet : ProgramFixture
             writePicture(dir.path(), names.last(), n % 2 ? QSize(800, 600) : QSize(450, 600),
                          QColor::fromHsv(n * 47 % 360, 170, 210));
         }
-        runLayoutStep(program(), dir.path(), names);
+        test::layFiles(program(), dir.path(), names);
         form1().show();
         form2().move(440, 40);
         QTest::qWaitForWindowExposed(&form1());
@@ -773,7 +768,7 @@ void TestViewer::equalSpacingKeepsAPortraitUpright()
     f.form1().show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.form1()));
     QVERIFY(chooseMenuItem(f.form1(), QStringLiteral("m221(1)")));
-    runLayoutStep(f.program(), f.dir.path(), {QStringLiteral("tall.jpg")});
+    test::layFiles(f.program(), f.dir.path(), {QStringLiteral("tall.jpg")});
     // Equal spacing stretches the slot's bitmap to the set 4 : 3 shape.
     const TwipsRect slot = twipsGeometry(f.form2().imagex(1));
     QCOMPARE(slot.width, 4800.0);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/picture.h"
-#include "testutils.h"
+#include "testfiles.h"
 #include "viewer/fitting.h"
 #include "viewer/pictureprefetcher.h"
 #include "viewer/stepping.h"

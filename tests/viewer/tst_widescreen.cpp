@@ -89,8 +89,8 @@ private slots:
             writeQuarters(dir.path(), QStringLiteral("portrait.png"), {450, 600});
         auto started = test::startProgramWithDefaults(dir.path());
         Program& program = *started->program;
-        runLayoutStep(program, dir.path(),
-                      {QStringLiteral("landscape.png"), QStringLiteral("portrait.png")});
+        test::layFiles(program, dir.path(),
+                       {QStringLiteral("landscape.png"), QStringLiteral("portrait.png")});
         QCOMPARE(program.sheet().maxid(), 2);
 
         QVERIFY(test::chooseOperationItem(program, QStringLiteral("shows11(%1)").arg(mode)));

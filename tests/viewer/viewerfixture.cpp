@@ -32,7 +32,7 @@ std::unique_ptr<ViewerSheet> makeSheet(int count, QSize filePixels)
         writePicture(sheet->dir.path(), names.last(), filePixels,
                      QColor::fromHsv((n * 37) % 360, 200, 220));
     }
-    runLayoutStep(sheet->program(), sheet->dir.path(), names);
+    test::layFiles(sheet->program(), sheet->dir.path(), names);
     return sheet;
 }
 

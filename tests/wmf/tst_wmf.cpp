@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "picture/wmf/wmf.h"
-#include "testutils.h"
+#include "testfiles.h"
 #include "wmfbuilder.h"
 
 using kumi::test::fn;

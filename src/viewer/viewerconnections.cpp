@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "viewer/install.h"
+#include "viewer/viewerconnections.h"
 
 #include "app/form1.h"
 #include "app/program.h"

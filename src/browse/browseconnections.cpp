@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "browse/install.h"
+#include "browse/browseconnections.h"
 
 #include "app/form1.h"
 #include "app/program.h"

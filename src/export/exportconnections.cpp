@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "export/install.h"
+#include "export/exportconnections.h"
 
 #include "app/form1.h"
 #include "app/program.h"

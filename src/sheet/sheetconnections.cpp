@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sheet/install.h"
+#include "sheet/sheetconnections.h"
 
 #include "app/form1.h"
 #include "app/program.h"
 #include "sheet/captionmenus.h"
 #include "sheet/form4.h"
 #include "sheet/moveerase.h"
+#include "sheet/sheetmodel.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
 
 #include <QAction>
 #include <QPushButton>
+
+#include <memory>
 
 namespace kumi {
 
@@ -47,6 +50,16 @@ void installSheet(Program& program)
     form1.onMenu(form1.captionFrameMenu(), [p](int k) { chooseCaptionFrame(*p, k); });
     form1.onMenu(form1.captionFontSizeMenu(), [p](int k) { chooseCaptionFontSize(*p, k); });
     form1.onMenu(form1.colourItem(), [p] { openColourPicker(*p); });
+    // A colour picked (or a sheet file opened) changes the sheet model's colour; the windows
+    // around the sheet follow it, not the picker.
+    auto shown = std::make_shared<std::uint32_t>(program.sheet().background());
+    QObject::connect(&program.sheet(), &SheetModel::sheetChanged, &program, [p, shown] {
+        const std::uint32_t colour = p->sheet().background();
+        if (colour == *shown)
+            return;
+        *shown = colour;
+        showSheetColour(*p, colour);
+    });
 }
 
 } // namespace kumi

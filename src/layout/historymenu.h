@@ -8,7 +8,7 @@ namespace kumi {
 class MenuGroup;
 class Program;
 
-// The menu "編集": "元に戻す" and "やり直し" take back and make again the sheet's steps,
+// "元に戻す" and "やり直し" take back and make again the sheet's steps,
 // each item naming its step ("元に戻す：表示消去") and enabled when there is one, and not
 // while a layout or an opening runs.
 void installHistoryMenu(Program& program);

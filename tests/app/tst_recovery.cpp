@@ -76,8 +76,8 @@ struct KeptProgram
 void work(KeptProgram& p, const QString& pictures)
 {
     QVERIFY(test::chooseOperationItem(p.program(), QStringLiteral("m11(1)")));
-    runLayoutStep(p.program(), pictures,
-                  {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
+    QVERIFY(test::layFiles(p.program(), pictures,
+                           {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}));
     QCOMPARE(p.sheet().maxid(), 3);
     QVERIFY(p.sheet().moveSlot(2, {5000, 6000}));
     p.sheet().setTitleText(QStringLiteral("途中の組写真"));
@@ -192,8 +192,10 @@ private slots:
             QCOMPARE(again.sheet().maxid(), 0);
             QVERIFY(!QFileInfo::exists(working.recoveryPath));
         } else {
+            QVERIFY(test::waitForComposer(again.program()));
             test::ProgramFixture reference;
             QVERIFY(openSheet(reference.program(), expected));
+            QVERIFY(test::waitForComposer(reference.program()));
             QCOMPARE(again.sheet().maxid(), 3);
             QCOMPARE(again.sheet().slot(2)->place.topLeft(), QPointF(5000, 6000));
             QCOMPARE(again.rendered(),
@@ -233,6 +235,7 @@ private slots:
         // The first killed: a third program offers its sheet, not the second's.
         QVERIFY(first.kill());
         KeptProgram third({answerRestore});
+        QVERIFY(test::waitForComposer(third.program()));
         QCOMPARE(third.questions(), 1);
         QCOMPARE(third.keeper->path(), first.recoveryPath);
         QCOMPARE(third.sheet().slot(2)->place.topLeft(), QPointF(5000, 6000));

@@ -374,7 +374,7 @@ private slots:
         pictures.dir.setAutoRemove(false);
         DocumentProgram a;
         QVERIFY(a.choose(QStringLiteral("m11(1)")));
-        runLayoutStep(a.program(), trip + QStringLiteral("/photos"), firstFour);
+        QVERIFY(test::layFiles(a.program(), trip + QStringLiteral("/photos"), firstFour));
         const QImage before = a.rendered();
         a.keep(trip + QStringLiteral("/sheets"), QStringLiteral("tabi"));
         const QString moved = root.filePath(QStringLiteral("other disk"));
@@ -396,7 +396,7 @@ private slots:
         Pictures pictures;
         QTemporaryDir keepDir, root;
         DocumentProgram a;
-        runLayoutStep(a.program(), pictures.dir.path(), firstFour);
+        QVERIFY(test::layFiles(a.program(), pictures.dir.path(), firstFour));
         const QString file = a.keep(keepDir.path(), QStringLiteral("tabi"));
         const QString away = root.filePath(QStringLiteral("away"));
         QVERIFY(QDir().rename(pictures.dir.path(), away));
@@ -456,7 +456,7 @@ private slots:
         Pictures pictures;
         QTemporaryDir keepDir;
         DocumentProgram a;
-        compose(a, pictures);
+        composeAsAPerson(a, pictures);
         const QImage before = a.rendered();
         a.dialogs().answers = {answer};
         a.dialogs().folders = {keepDir.path()};
@@ -492,7 +492,7 @@ private slots:
         Pictures pictures;
         QTemporaryDir keepDir;
         DocumentProgram a;
-        compose(a, pictures);
+        composeAsAPerson(a, pictures);
         const QString file = a.keep(keepDir.path(), QStringLiteral("tabi"));
         QVERIFY(!a.program().composer().hasUnkeptChanges());
         QVERIFY(a.sheet().moveSlot(1, {9000, 7000}));
@@ -510,7 +510,7 @@ private slots:
 
         // A sheet never kept whose name dialog is closed: nothing kept, the program goes on.
         DocumentProgram c;
-        compose(c, pictures);
+        composeAsAPerson(c, pictures);
         c.dialogs().answers = {answerKeep};
         c.dialogs().folders = {keepDir.path()};
         test::NameDialogScript closed;
@@ -537,15 +537,15 @@ private slots:
         QTemporaryDir keepDir;
         DocumentProgram a;
         if (sheet == QStringLiteral("kept")) {
-            compose(a, pictures);
+            composeAsAPerson(a, pictures);
             a.keep(keepDir.path(), QStringLiteral("kept"));
         } else if (sheet == QStringLiteral("opened")) {
             DocumentProgram other;
-            compose(other, pictures);
+            composeAsAPerson(other, pictures);
             a.open(other.keep(keepDir.path(), QStringLiteral("other")));
             QCOMPARE(a.sheet().maxid(), 4);
         } else if (sheet == QStringLiteral("emptied")) {
-            compose(a, pictures);
+            composeAsAPerson(a, pictures);
             test::pressOperationButton(a.program(), QStringLiteral("Command9"));
             QCOMPARE(a.sheet().maxid(), 0);
         }
@@ -569,10 +569,10 @@ private slots:
         Pictures pictures;
         QTemporaryDir keepDir;
         DocumentProgram other;
-        runLayoutStep(other.program(), pictures.dir.path(), {QStringLiteral("e.jpg")});
+        QVERIFY(test::layFiles(other.program(), pictures.dir.path(), {QStringLiteral("e.jpg")}));
         const QString file = other.keep(keepDir.path(), QStringLiteral("other"));
         DocumentProgram a;
-        compose(a, pictures);
+        composeAsAPerson(a, pictures);
         const QImage before = a.rendered();
         a.dialogs().answers = {answer};
         a.open(file);

@@ -188,7 +188,7 @@ private slots:
             const QString path = test::writePicture(folder, names[n - 1], {40, 30});
             const auto header = readPictureHeader(path);
             QVERIFY(header);
-            QVERIFY(sheet.addSlot(n, path, bitmapOf(path), {210.0 + n * 2000, 720, 1800, 1350},
+            QVERIFY(sheet.addSlot(n, path, bitmapColouredByPath(path), {210.0 + n * 2000, 720, 1800, 1350},
                                   header->himetric));
         }
         const QString file = trip + QStringLiteral("/sheets/album.kumi");
@@ -250,7 +250,7 @@ private slots:
         const QString a = test::writePicture(dir.path(), QStringLiteral("a.jpg"), {40, 30});
         SheetModel sheet;
         sheet.setSize({15360, 13000});
-        QVERIFY(sheet.addSlot(1, a, bitmapOf(a), {210, 720, 1800, 1350}));
+        QVERIFY(sheet.addSlot(1, a, bitmapColouredByPath(a), {210, 720, 1800, 1350}));
         QJsonObject root =
             QJsonDocument::fromJson(sheetFileText(sheet, someLayout(), dir.path())).object();
         QJsonArray pictures = root.value(QStringLiteral("slots")).toArray();

@@ -25,7 +25,7 @@ void laySheet(SheetFixture& f)
         writePicture(f.folder(), names.last(), n == 2 ? QSize(300, 400) : QSize(400, 300));
     }
     QVERIFY(f.choose(QStringLiteral("m11(5)")));
-    runLayoutStep(f.program(), f.folder(), names);
+    QVERIFY(test::layFiles(f.program(), f.folder(), names));
     f.program().form2().show();
     f.select(2);
 }

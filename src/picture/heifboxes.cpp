@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/heifboxes.h"
 
+#include <QIODevice>
 #include <QtEndian>
 
 namespace kumi {
@@ -91,6 +92,36 @@ std::optional<HeifDeclared> heifDeclared(QByteArrayView bytes)
         }
     }
     return declared;
+}
+
+std::optional<QByteArray> readHeifMetaBox(QIODevice& device, qint64 maxBytes)
+{
+    qint64 at = 0;
+    const qint64 end = device.size();
+    while (at + 8 <= end) {
+        if (!device.seek(at))
+            return std::nullopt;
+        const QByteArray header = device.read(16);
+        if (header.size() < 8)
+            return std::nullopt;
+        std::uint64_t length = u32(header, 0);
+        if (length == 1 && header.size() == 16)
+            length = std::uint64_t(u32(header, 8)) << 32 | u32(header, 12);
+        else if (length == 0)
+            length = std::uint64_t(end - at);
+        if (length < 8 || length > std::uint64_t(end - at))
+            return std::nullopt;
+        if (QByteArrayView(header).sliced(4, 4) == QByteArrayView("meta", 4)) {
+            if (qint64(length) > maxBytes || !device.seek(at))
+                return std::nullopt;
+            QByteArray meta = device.read(qint64(length));
+            if (meta.size() != qsizetype(length))
+                return std::nullopt;
+            return meta;
+        }
+        at += qint64(length);
+    }
+    return std::nullopt;
 }
 
 } // namespace kumi

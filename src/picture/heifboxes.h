@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 
 #include <cstdint>
 #include <optional>
+
+class QIODevice;
 
 namespace kumi {
 
@@ -19,5 +22,10 @@ struct HeifDeclared
 
 // The counts of the file's metadata box; nullopt when it has none that can be read.
 std::optional<HeifDeclared> heifDeclared(QByteArrayView bytes);
+
+// The file's metadata box, whole, read from `device` (open for reading, at any position)
+// box by box, the other boxes skipped: nullopt when the file has none or it is larger than
+// `maxBytes`. heifDeclared reads its counts.
+std::optional<QByteArray> readHeifMetaBox(QIODevice& device, qint64 maxBytes);
 
 } // namespace kumi

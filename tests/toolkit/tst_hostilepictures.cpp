@@ -2,6 +2,7 @@
 #include "hostilefiles.h"
 #include "picture/heifboxes.h"
 #include "picture/picture.h"
+#include "picture/picturerefusal.h"
 #include "testutils.h"
 
 #include <QCryptographicHash>
@@ -81,6 +82,13 @@ int printFingerprints(int argc, char** argv)
     return 0;
 }
 
+bool colourNear(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+               std::abs(qBlue(a) - qBlue(b)) <
+           40;
+}
+
 } // namespace
 
 class TestHostilePictures : public QObject
@@ -140,6 +148,86 @@ private slots:
         QVERIFY(!loadPictureData(file, QSize(320, 240)));
         QVERIFY(!loadPictureData(file, QSize(1024, 768)));
         QVERIFY(!readPictureHeaderData(file));
+    }
+
+    // A phone's photo is a grid of tiles: one context reads the file, the tiles land in place.
+    void heifGridsAreDecodedTileByTile()
+    {
+        const QString path = test::testData(QStringLiteral("pictures/grid_2x2.heic"));
+        const std::optional<PictureHeader> header = readPictureHeader(path);
+        QVERIFY(header);
+        QCOMPARE(header->pixels, QSize(128, 128));
+        const FittedPicture fitted = loadFittedPicture(
+            path, [](const PictureHeader&) { return QSize(64, 64); }, 1, PixelLayout::compact);
+        QVERIFY(fitted.header && fitted.image);
+        for (const QImage& image : {*fitted.image, loadPicture(path).value_or(QImage())}) {
+            const int far = image.width() * 3 / 4;
+            const int near = image.width() / 4;
+            // Red, green, blue and white tiles, row by row.
+            QVERIFY(colourNear(image.pixel(near, near), qRgb(255, 0, 0)));
+            QVERIFY(colourNear(image.pixel(far, near), qRgb(0, 255, 0)));
+            QVERIFY(colourNear(image.pixel(near, far), qRgb(0, 0, 255)));
+            QVERIFY(colourNear(image.pixel(far, far), qRgb(255, 255, 255)));
+        }
+    }
+
+    // The same grid declaring a picture far larger than its four small tiles: what libheif
+    // would hold decoding it is counted from the declared size, and the file refused before
+    // anything is decoded, as too large.
+    void heifGridsDeclaringHugeSizesAreRefused_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("128 x 128, as made") << 128 << true;
+        QTest::newRow("4000 x 4000") << 4000 << true;
+        // 33.5 million pixels: within four bytes a pixel of the budget, not with libheif's
+        // planes beside its RGB picture.
+        QTest::newRow("5790 x 5790") << 5790 << false;
+        QTest::newRow("65000 x 65000") << 65000 << false;
+    }
+    void heifGridsDeclaringHugeSizesAreRefused()
+    {
+        QFETCH(int, side);
+        QFETCH(bool, loads);
+        QFile fixture(test::testData(QStringLiteral("pictures/grid_2x2.heic")));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QByteArray file = fixture.readAll();
+        // The grid's own description (rows, columns, width, height) and its ispe property.
+        const qsizetype grid = file.indexOf("idat") + 4;
+        const qsizetype ispe = file.lastIndexOf("ispe") + 8;
+        QVERIFY(grid > 4 && ispe > 8);
+        qToBigEndian(quint16(side), file.data() + grid + 4);
+        qToBigEndian(quint16(side), file.data() + grid + 6);
+        qToBigEndian(quint32(side), file.data() + ispe);
+        qToBigEndian(quint32(side), file.data() + ispe + 4);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("grid.heic"));
+        QVERIFY(test::writeFileBytes(path, file));
+        const std::optional<PictureHeader> header = readPictureHeader(path);
+        QVERIFY(header);
+        QCOMPARE(header->pixels, QSize(side, side));
+        for (const QSize target : {QSize(320, 240), QSize(1024, 768)}) {
+            QCOMPARE(bool(loadPicture(path, target)), loads);
+            if (!loads)
+                QCOMPARE(pictureRefusal(path, target), PictureRefusal::OverBudget);
+        }
+    }
+
+    // A lossless WebP of 5792 x 5792 in 1.3 KB: libwebp decodes it whole inside (134 MB), but
+    // straight to the slot's size, with no picture of its own size beside that; at its own
+    // size the two together would pass the budget, and it is refused.
+    void webpIsDecodedAtTheSizeItIsDrawn()
+    {
+        const QString path = test::testData(QStringLiteral("pictures/black_lossless_5792.webp"));
+        const std::optional<PictureHeader> header = readPictureHeader(path);
+        QVERIFY(header);
+        QCOMPARE(header->pixels, QSize(5792, 5792));
+        const std::optional<QImage> slot = loadPicture(path, QSize(320, 240));
+        QVERIFY(slot);
+        QCOMPARE(slot->size(), QSize(320, 240));
+        QCOMPARE(slot->pixel(160, 120), qRgb(0, 0, 0));
+        QVERIFY(!loadPicture(path));
+        QCOMPARE(pictureRefusal(path, {}), PictureRefusal::OverBudget);
     }
 
     // Glyphs drawn at one spot by the tens of thousands are refused once their area passes

@@ -206,7 +206,7 @@ QSize HeifPicture::size() const
 
 qint64 HeifPicture::decoderBytes() const
 {
-    return handleDecoderBytes(m_opened->primary.get(), {});
+    return handleDecoderBytes(m_opened->primary.get(), QSize(1, 1));
 }
 
 std::optional<QImage> HeifPicture::decode(QSize target) const

@@ -37,9 +37,9 @@ public:
 
     // The primary picture's upright size in pixels.
     QSize size() const;
-    // Bytes libheif and we hold at once while decoding the primary picture at its own size:
-    // its planes (counted as full-size colour, the most a file may ask) and the picture
-    // converted to RGB beside them.
+    // Bytes libheif holds at once while decoding the primary picture, whatever the size it is
+    // brought to: its planes (counted as full-size colour, the most a file may ask) and the
+    // picture converted to RGB beside them.
     qint64 decoderBytes() const;
     // Decodes the primary picture. With a `target`, a stored thumbnail at least that large is
     // decoded in place of the whole picture when the file has one, and the result is scaled

@@ -100,14 +100,14 @@ bool isRunLengthBmp(const QByteArray& bytes)
 constexpr qint64 headBytes = webpHeadBytes;
 
 // The whole content of `device` from its start, for the readers that play or decode from
-// memory (metafiles, run-length bitmaps); nullopt past maxPictureFileBytes (a file that grew
-// since it was opened) or when reading fails.
+// memory (metafiles, run-length bitmaps); nullopt past maxPictureBytes, as much as the
+// pixels they may make and more than any such file of them needs, or when reading fails.
 std::optional<QByteArray> readWhole(QIODevice& device)
 {
-    if (!device.seek(0))
+    if (!device.seek(0) || device.size() > maxPictureBytes)
         return std::nullopt;
-    QByteArray bytes = device.read(maxPictureFileBytes + 1);
-    if (bytes.size() > maxPictureFileBytes || bytes.size() < device.size())
+    QByteArray bytes = device.read(maxPictureBytes + 1);
+    if (bytes.size() > maxPictureBytes || bytes.size() < device.size())
         return std::nullopt;
     return bytes;
 }

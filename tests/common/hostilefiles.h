@@ -151,8 +151,9 @@ inline QByteArray wmfTextStorm(int glyphs, int em, int perRecord = 8000)
     return placeable + header + records;
 }
 
-// A TIFF of 16 x 4 grey pixels, PackBits-compressed, whose one strip gives a run of 128 bytes
-// where its rows hold 64: libtiff decodes it and warns that it discards the rest.
+// A TIFF of 16 x 4 grey pixels, PackBits-compressed, whose first row is a run of 17 bytes
+// where the row holds 16: libtiff decodes it, warning that it discards one byte, which the
+// next row's run begins with.
 inline QByteArray tiffWithOverlongRun()
 {
     const auto entry = [](quint16 tag, quint16 type, quint32 value) {
@@ -160,7 +161,9 @@ inline QByteArray tiffWithOverlongRun()
                (type == 3 ? littleEndian16(quint16(value)) + littleEndian16(0)
                           : littleEndian32(value));
     };
-    const QByteArray strip = QByteArray(1, char(0x7F)) + QByteArray(128, char(0x80));
+    const QByteArray row(16, char(0x80));
+    const QByteArray strip = QByteArray(1, char(0x10)) + row + QByteArray(1, char(0x0F)) + row +
+                             QByteArray(1, char(0x0F)) + row + QByteArray(1, char(0x0F)) + row;
     const quint32 stripAt = 8 + 2 + 9 * 12 + 4;
     QByteArray ifd = littleEndian16(9);
     ifd += entry(256, 3, 16);      // width

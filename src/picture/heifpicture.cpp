@@ -63,27 +63,30 @@ QSize handleSize(const heif_image_handle* handle)
     return {heif_image_handle_get_width(handle), heif_image_handle_get_height(handle)};
 }
 
-// What decoding `handle` to `target` (empty: its own size) holds at once, in bytes: libheif's
-// planes, counted at full-size colour (three samples a pixel, two bytes a sample beyond eight
-// bits), with the picture converted to RGB beside them; then that picture and ours, scaled
-// to the target or, at the own size, converted to four bytes a pixel.
-qint64 handleDecoderBytes(const heif_image_handle* handle, QSize target)
+// What decoding `handle` (item `id`) to `target` (empty: its own size) holds at once, in
+// bytes: libheif's planes, counted from the coding its hvcC declares (`meta`, the file's
+// metadata box), at full-size colour when it declares none we can read, with the picture
+// converted to RGB beside them; then that picture and ours, scaled to the target or, at the own
+// size, converted to four bytes a pixel.
+qint64 handleDecoderBytes(const heif_image_handle* handle, heif_item_id id, QByteArrayView meta,
+                          QSize target)
 {
     const QSize own = handleSize(handle);
     const qint64 pixels = qint64(own.width()) * own.height();
-    const int bits = std::max(heif_image_handle_get_luma_bits_per_pixel(handle),
-                              heif_image_handle_get_chroma_bits_per_pixel(handle));
     const bool alpha = heif_image_handle_has_alpha_channel(handle);
-    const qint64 sampleBytes = bits > 8 ? 2 : 1;
-    const qint64 planes = pixels * sampleBytes * (alpha ? 4 : 3);
+    const HevcCoding fullColour{3, std::max(heif_image_handle_get_luma_bits_per_pixel(handle),
+                                            heif_image_handle_get_chroma_bits_per_pixel(handle))};
+    const HevcCoding coding = heifItemCoding(meta, id).value_or(fullColour);
+    const qint64 planes = heifPlaneBytes(pixels, coding, alpha);
     const qint64 rgb = pixels * (alpha ? 4 : 3);
     const bool scaled = target.isValid() && !target.isEmpty();
     const qint64 ours = scaled ? qint64(target.width()) * target.height() * 4 : pixels * 4;
     return std::max(planes + rgb, rgb + ours);
 }
 
-// The smallest stored thumbnail that covers `target`, or nullptr.
-HeifPtr<heif_image_handle> coveringThumbnail(const heif_image_handle* primary, QSize target)
+// The smallest stored thumbnail that covers `target`, or nullptr; its item in `id`.
+HeifPtr<heif_image_handle> coveringThumbnail(const heif_image_handle* primary, QSize target,
+                                             heif_item_id& id)
 {
     const int count = heif_image_handle_get_number_of_thumbnails(primary);
     if (count <= 0 || !target.isValid() || target.isEmpty())
@@ -101,8 +104,10 @@ HeifPtr<heif_image_handle> coveringThumbnail(const heif_image_handle* primary, Q
         if (size.width() < target.width() || size.height() < target.height())
             continue;
         if (!best || qint64(size.width()) * size.height() <
-                         qint64(handleSize(best.get()).width()) * handleSize(best.get()).height())
+                         qint64(handleSize(best.get()).width()) * handleSize(best.get()).height()) {
             best = std::move(candidate);
+            id = ids[static_cast<size_t>(i)];
+        }
     }
     return best;
 }
@@ -163,6 +168,8 @@ struct HeifPicture::Opened
 {
     HeifPtr<heif_context> context;
     HeifPtr<heif_image_handle> primary;
+    heif_item_id primaryId = 0;
+    QByteArray meta; // the file's metadata box, for the coding of its items
 };
 
 HeifPicture::HeifPicture(std::unique_ptr<Opened> opened) : m_opened(std::move(opened)) {}
@@ -179,6 +186,7 @@ std::optional<HeifPicture> HeifPicture::open(QIODevice& device)
     if (!declared || declared->items > maxItems || declared->references > maxReferences)
         return std::nullopt;
     auto opened = std::make_unique<Opened>();
+    opened->meta = *meta;
     opened->context.reset(heif_context_alloc());
     if (!opened->context || !device.seek(0))
         return std::nullopt;
@@ -194,6 +202,9 @@ std::optional<HeifPicture> HeifPicture::open(QIODevice& device)
         heif_error_Ok)
         return std::nullopt;
     opened->primary.reset(primary);
+    if (heif_context_get_primary_image_ID(opened->context.get(), &opened->primaryId).code !=
+        heif_error_Ok)
+        return std::nullopt;
     if (handleSize(primary).isEmpty())
         return std::nullopt;
     return HeifPicture(std::move(opened));
@@ -206,21 +217,23 @@ QSize HeifPicture::size() const
 
 qint64 HeifPicture::decoderBytes() const
 {
-    return handleDecoderBytes(m_opened->primary.get(), QSize(1, 1));
+    return handleDecoderBytes(m_opened->primary.get(), m_opened->primaryId, m_opened->meta,
+                              QSize(1, 1));
 }
 
 std::optional<QImage> HeifPicture::decode(QSize target) const
 {
+    // The picture at its own size is libheif's, three or four bytes a pixel, counted in
+    // handleDecoderBytes beside the planes it comes from.
     const heif_image_handle* primary = m_opened->primary.get();
-    const QSize own = handleSize(primary);
-    if (qint64(own.width()) * own.height() > maxPictureBytes / 4)
-        return std::nullopt;
     const bool scaled = target.isValid() && !target.isEmpty();
     if (scaled && !fitsPictureBudget(target))
         return std::nullopt;
-    const HeifPtr<heif_image_handle> thumbnail = coveringThumbnail(primary, target);
+    heif_item_id thumbnailId = 0;
+    const HeifPtr<heif_image_handle> thumbnail = coveringThumbnail(primary, target, thumbnailId);
     const heif_image_handle* chosen = thumbnail ? thumbnail.get() : primary;
-    if (handleDecoderBytes(chosen, target) > maxDecoderBytes)
+    const heif_item_id chosenId = thumbnail ? thumbnailId : m_opened->primaryId;
+    if (handleDecoderBytes(chosen, chosenId, m_opened->meta, target) > maxDecoderBytes)
         return std::nullopt;
     return decodeHandle(chosen, scaled ? target : QSize());
 }

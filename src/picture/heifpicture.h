@@ -38,13 +38,14 @@ public:
     // The primary picture's upright size in pixels.
     QSize size() const;
     // Bytes libheif holds at once while decoding the primary picture, whatever the size it is
-    // brought to: its planes (counted as full-size colour, the most a file may ask) and the
-    // picture converted to RGB beside them.
+    // brought to: its planes (counted from the coding its hvcC property declares, as
+    // full-size colour when it has none that can be read) and the picture converted to RGB
+    // beside them.
     qint64 decoderBytes() const;
     // Decodes the primary picture. With a `target`, a stored thumbnail at least that large is
     // decoded in place of the whole picture when the file has one, and the result is scaled
-    // to `target` pixels exactly. nullopt when its decode would pass maxDecoderBytes, its own
-    // size maxPictureBytes at four bytes a pixel, or it cannot be decoded.
+    // to `target` pixels exactly. nullopt when its decode would pass maxDecoderBytes or it
+    // cannot be decoded.
     std::optional<QImage> decode(QSize target) const;
 
 private:

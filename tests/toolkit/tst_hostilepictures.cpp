@@ -171,6 +171,65 @@ private slots:
         }
     }
 
+    // libheif's planes are counted from the coding the picture's hvcC declares, at full-size
+    // colour when it has none that can be read; the RGB picture libheif makes (three bytes a
+    // pixel) beside them. The fixtures are 64 x 48.
+    void heifPlanesAreCountedFromTheirCoding_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("readableHvcc");
+        QTest::addColumn<qint64>("planeBytes");
+        const qint64 pixels = 64 * 48;
+        QTest::newRow("4:2:0, 8 bits") << "coding_420_8bit.heic" << true << pixels * 3 / 2;
+        QTest::newRow("4:2:0, 10 bits") << "coding_420_10bit.heic" << true << pixels * 3;
+        QTest::newRow("4:4:4, 8 bits") << "coding_444_8bit.heic" << true << pixels * 3;
+        QTest::newRow("monochrome") << "coding_mono_8bit.heic" << true << pixels;
+        QTest::newRow("no hvcC, full-size colour") << "coding_420_8bit.heic" << false << pixels * 3;
+    }
+    void heifPlanesAreCountedFromTheirCoding()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, readableHvcc);
+        QFETCH(qint64, planeBytes);
+        QFile fixture(test::testData(QStringLiteral("pictures/") + name));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QByteArray file = fixture.readAll();
+        if (!readableHvcc) {
+            const qsizetype hvcc = file.indexOf("hvcC");
+            QVERIFY(hvcc > 0);
+            file[hvcc + 3] = 'X';
+        }
+        // The picture is item 1 of heif-enc's files.
+        const std::optional<HevcCoding> coding = heifItemCoding(file, 1);
+        QCOMPARE(bool(coding), readableHvcc);
+        QCOMPARE(heifPlaneBytes(64 * 48, coding.value_or(HevcCoding{3, 8}), false), planeBytes);
+        // libheif itself reads no picture without one; with one, the file's decoder floor.
+        const std::optional<PictureHeader> header = readPictureHeaderData(file);
+        QCOMPARE(bool(header), readableHvcc);
+        if (header) {
+            QCOMPARE(header->pixels, QSize(64, 48));
+            QCOMPARE(header->decoderFloorBytes, planeBytes + 64 * 48 * 3);
+        }
+    }
+
+    // Camera and phone photos fit the decoder's budget at their coding: 24 megapixels at 10
+    // bits and 48 at 8, both 4:2:0 (144 MB and 219 MB with libheif's RGB picture).
+    void heifCameraPhotosFitTheDecoderBudget_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("bitDepth");
+        QTest::newRow("24 MP, 10 bits") << QSize(6000, 4000) << 10;
+        QTest::newRow("48 MP, 8 bits") << QSize(8064, 6048) << 8;
+    }
+    void heifCameraPhotosFitTheDecoderBudget()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, bitDepth);
+        const qint64 pixels = qint64(size.width()) * size.height();
+        const qint64 rgb = pixels * 3;
+        QVERIFY(heifPlaneBytes(pixels, HevcCoding{1, bitDepth}, false) + rgb <= maxDecoderBytes);
+    }
+
     // The same grid declaring a picture far larger than its four small tiles: what libheif
     // would hold decoding it is counted from the declared size, and the file refused before
     // anything is decoded, as too large.
@@ -180,9 +239,11 @@ private slots:
         QTest::addColumn<bool>("loads");
         QTest::newRow("128 x 128, as made") << 128 << true;
         QTest::newRow("4000 x 4000") << 4000 << true;
-        // 33.5 million pixels: within four bytes a pixel of the budget, not with libheif's
-        // planes beside its RGB picture.
-        QTest::newRow("5790 x 5790") << 5790 << false;
+        // 33.5 million pixels, coded 4:2:0: libheif's planes (1.5 bytes a pixel) beside its RGB
+        // picture fit the decoder's budget.
+        QTest::newRow("5790 x 5790") << 5790 << true;
+        // 50.4 million pixels: 227 MB with the planes, beyond it.
+        QTest::newRow("7100 x 7100") << 7100 << false;
         QTest::newRow("65000 x 65000") << 65000 << false;
     }
     void heifGridsDeclaringHugeSizesAreRefused()

@@ -21,10 +21,10 @@ inline constexpr qint64 maxPictureFileBytes = 256LL * 1024 * 1024;
 inline constexpr qint64 maxPictureBytes = 128LL * 1024 * 1024;
 // What a decoder may hold at once on its way to one picture, its own buffers counted (a HEIC's
 // planes beside their conversion to RGB, a lossless WebP decoded whole before it is scaled):
-// with the program and a photo beside it (about 40 MB), laying any one picture stays under
-// 280 MB. It takes a phone's 48-megapixel HEIC (8064 x 6048, 8 bits 4:2:0: 219 MB with
-// libheif's RGB picture) and no more.
-inline constexpr qint64 maxDecoderBytes = 212LL * 1024 * 1024;
+// with the program and a photo beside it, laying any one picture stays under 280 MB. A phone's
+// 48-megapixel HEIC (219 MB counted at 8 bits 4:2:0) is beyond it: one coded as a single
+// picture peaked at 571 MB, libde265's own copy of the picture uncounted here.
+inline constexpr qint64 maxDecoderBytes = 160LL * 1024 * 1024;
 // Nothing a user lays on a sheet has more pixels than this; beyond it even a JPEG decoded
 // at an eighth of its size costs seconds of passing over blocks.
 inline constexpr qint64 maxPictureOwnPixels = 200'000'000;

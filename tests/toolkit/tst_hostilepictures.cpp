@@ -212,14 +212,14 @@ private slots:
         }
     }
 
-    // Camera and phone photos fit the decoder's budget at their coding: 24 megapixels at 10
-    // bits and 48 at 8, both 4:2:0 (144 MB and 219 MB with libheif's RGB picture).
+    // Camera photos fit the decoder's budget at their coding, 4:2:0: 24 megapixels at 10 bits
+    // (144 MB with libheif's RGB picture), 28 at 8; at full-size colour neither would.
     void heifCameraPhotosFitTheDecoderBudget_data()
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("bitDepth");
         QTest::newRow("24 MP, 10 bits") << QSize(6000, 4000) << 10;
-        QTest::newRow("48 MP, 8 bits") << QSize(8064, 6048) << 8;
+        QTest::newRow("28 MP, 8 bits") << QSize(6480, 4320) << 8;
     }
     void heifCameraPhotosFitTheDecoderBudget()
     {
@@ -228,6 +228,7 @@ private slots:
         const qint64 pixels = qint64(size.width()) * size.height();
         const qint64 rgb = pixels * 3;
         QVERIFY(heifPlaneBytes(pixels, HevcCoding{1, bitDepth}, false) + rgb <= maxDecoderBytes);
+        QVERIFY(heifPlaneBytes(pixels, HevcCoding{3, bitDepth}, false) + rgb > maxDecoderBytes);
     }
 
     // The same grid declaring a picture far larger than its four small tiles: what libheif

@@ -8,6 +8,8 @@
 #include "picture/heifpicture.h"
 #include "picture/picture.h"
 
+#include <QBuffer>
+
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -15,10 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes = kumi::fuzz::inputBytes(data, size);
     if (!kumi::looksLikeHeif(bytes))
         return 0;
-    kumi::heifSize(bytes);
-    constexpr qint64 maxPixels = kumi::maxPictureBytes / 4;
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    const std::optional<kumi::HeifPicture> picture = kumi::HeifPicture::open(device);
+    if (!picture)
+        return 0;
+    picture->size();
     for (const QSize target :
          {QSize(320, 240), QSize(640, 480), QSize(1024, 768), QSize(2048, 1536)})
-        kumi::decodeHeif(bytes, target, maxPixels);
+        picture->decode(target);
     return 0;
 }

@@ -8,6 +8,9 @@ Each is small on disk and costly to a careless reader:
   png-interlaced8.png    5792 x 5792, 8-bit RGB, interlaced, all zero
   sparse.jpg             512 MB, a JPEG start followed by a hole (no disk space)
   heic-items.heic        a HEIF file whose item information lists 10,800 items
+  heic-grid5790.heic     a grid of 2 x 2 tiles of 64 x 64 declaring 5790 x 5790 (needs heif-enc)
+  heic-grid961.heic      a grid of 31 x 31 tiles of 64 x 64, 1984 x 1984 (needs heif-enc)
+  webp-lossless5792.webp 5792 x 5792, lossless, all black, a few dozen bytes (needs cwebp)
   wmf-textstorm.wmf      32,000 glyphs of a large font drawn at one spot
   huge.kumi              a sheet file of 1e6 x 1e6 twips
   longtitle.kumi         a sheet file with a title of 30 million characters
@@ -15,9 +18,15 @@ Each is small on disk and costly to a careless reader:
 """
 import json
 import os
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+MAKE_GRID = os.path.join(HERE, '..', '..', 'tests', 'data', 'pictures', 'make-grid-heic.py')
 
 
 def png_chunk(kind, data):
@@ -81,6 +90,31 @@ def heic_items(path, count):
     ftyp = box(b"ftyp", b"heic" + struct.pack(">I", 0) + b"mif1heic")
     with open(path, "wb") as f:
         f.write(ftyp + meta)
+
+
+def heic_grid(path, side, declared=None):
+    if not shutil.which('heif-enc'):
+        return
+    arguments = [sys.executable, MAKE_GRID, path, str(side)]
+    if declared:
+        arguments.append(str(declared))
+    subprocess.run(arguments, check=True)
+
+
+def lossless_webp(path, side):
+    if not shutil.which('cwebp'):
+        return
+    with tempfile.TemporaryDirectory() as work:
+        source = os.path.join(work, 'black.png')
+        with open(source, 'wb') as f:
+            compressor = zlib.compressobj(9)
+            row = b'\0' * (1 + side * 3)
+            data = b''.join(compressor.compress(row) for _ in range(side)) + compressor.flush()
+            f.write(b'\x89PNG\r\n\x1a\n' +
+                    png_chunk(b'IHDR', struct.pack('>IIBBBBB', side, side, 8, 2, 0, 0, 0)) +
+                    png_chunk(b'IDAT', data) + png_chunk(b'IEND', b''))
+        subprocess.run(['cwebp', '-quiet', '-lossless', '-z', '9', source, '-o', path],
+                       check=True)
 
 
 def wmf_text_storm(path, glyphs):
@@ -154,6 +188,9 @@ def main():
     interlaced_png(os.path.join(out, "png-interlaced8.png"), 5792, 8, 2, 3)
     sparse_jpeg(os.path.join(out, "sparse.jpg"))
     heic_items(os.path.join(out, "heic-items.heic"), 10800)
+    heic_grid(os.path.join(out, "heic-grid5790.heic"), 2, 5790)
+    heic_grid(os.path.join(out, "heic-grid961.heic"), 31)
+    lossless_webp(os.path.join(out, "webp-lossless5792.webp"), 5792)
     wmf_text_storm(os.path.join(out, "wmf-textstorm.wmf"), 32000)
     sheet_file(os.path.join(out, "huge.kumi"), 1e6, 1e6)
     sheet_file(os.path.join(out, "longtitle.kumi"), 15360, 11520, title="x" * 30_000_000)

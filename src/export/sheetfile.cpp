@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace kumi {
 
@@ -215,14 +216,22 @@ std::optional<KeptSheet> readKept(const QJsonObject& root, const QDir& folder)
         kept.pictures.push_back(std::move(slot));
     }
 
-    // What lies on what: each slot and caption on the sheet once, the title once.
-    std::vector<SheetItem> expected{{SheetPart::Title, 0}};
+    // What lies on what: each slot and caption on the sheet once, the title once. Each item
+    // expected is counted by its key, so that checking tens of thousands takes linear time.
+    const auto key = [](SheetItem item) {
+        return qint64(item.part) * (maxSlots + 1) + item.number;
+    };
+    std::unordered_map<qint64, int> expected{{key({SheetPart::Title, 0}), 1}};
+    qsizetype unplaced = 1;
     for (const KeptSlot& slot : kept.pictures) {
         if (slot.erased)
             continue;
-        expected.push_back({SheetPart::Slot, slot.number});
-        if (slot.caption)
-            expected.push_back({SheetPart::Caption, slot.number});
+        ++expected[key({SheetPart::Slot, slot.number})];
+        ++unplaced;
+        if (slot.caption) {
+            ++expected[key({SheetPart::Caption, slot.number})];
+            ++unplaced;
+        }
     }
     for (const QJsonValue& value : r.array(root, "stacking")) {
         const QJsonObject in = value.toObject();
@@ -235,11 +244,15 @@ std::optional<KeptSheet> readKept(const QJsonObject& root, const QDir& folder)
             item.part = SheetPart::Caption;
         else if (part != partName(SheetPart::Title))
             return std::nullopt;
-        if (!value.isObject() || std::erase(expected, item) != 1)
+        // Each item expected exactly once, and placed once.
+        const auto found = expected.find(key(item));
+        if (!value.isObject() || found == expected.end() || found->second != 1)
             return std::nullopt;
+        found->second = 0;
+        --unplaced;
         kept.stacking.push_back(item);
     }
-    if (!expected.empty())
+    if (unplaced != 0)
         return std::nullopt;
 
     const QJsonObject layout = r.object(root, "layout");

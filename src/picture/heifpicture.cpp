@@ -2,6 +2,9 @@
 #include "picture/heifpicture.h"
 
 #include "picture/heifboxes.h"
+#include "picture/picture.h"
+
+#include <QIODevice>
 
 #include <libheif/heif.h>
 
@@ -21,6 +24,8 @@ constexpr int maxSide = 65536;
 // its items, and takes about a second at these counts in the sanitizer build.
 constexpr std::uint64_t maxItems = 1024;
 constexpr std::uint64_t maxReferences = 4096;
+// The metadata box of such a file takes some tens of kilobytes.
+constexpr qint64 maxMetaBytes = 4 * 1024 * 1024;
 
 struct HeifDeleter
 {
@@ -30,44 +35,58 @@ struct HeifDeleter
 };
 template <typename T> using HeifPtr = std::unique_ptr<T, HeifDeleter>;
 
-// The file's context and its primary picture; the context reads the bytes in place, so
-// they must outlive it.
-struct OpenedHeif
+// libheif reads the file through these, from the device where it lies.
+int64_t devicePosition(void* device)
 {
-    HeifPtr<heif_context> context;
-    HeifPtr<heif_image_handle> primary;
-};
-
-std::optional<OpenedHeif> openHeif(const QByteArray& bytes)
-{
-    if (!looksLikeHeif(bytes))
-        return std::nullopt;
-    const std::optional<HeifDeclared> declared = heifDeclared(bytes);
-    if (declared && (declared->items > maxItems || declared->references > maxReferences))
-        return std::nullopt;
-    OpenedHeif opened;
-    opened.context.reset(heif_context_alloc());
-    if (!opened.context)
-        return std::nullopt;
-    heif_context_set_maximum_image_size_limit(opened.context.get(), maxSide);
-    if (heif_context_read_from_memory_without_copy(opened.context.get(), bytes.constData(),
-                                                   static_cast<size_t>(bytes.size()), nullptr)
-            .code != heif_error_Ok)
-        return std::nullopt;
-    heif_image_handle* primary = nullptr;
-    if (heif_context_get_primary_image_handle(opened.context.get(), &primary).code != heif_error_Ok)
-        return std::nullopt;
-    opened.primary.reset(primary);
-    return opened;
+    return static_cast<QIODevice*>(device)->pos();
 }
+int deviceRead(void* data, size_t size, void* device)
+{
+    const qint64 wanted = qint64(size);
+    return static_cast<QIODevice*>(device)->read(static_cast<char*>(data), wanted) == wanted ? 0
+                                                                                             : -1;
+}
+int deviceSeek(int64_t position, void* device)
+{
+    return static_cast<QIODevice*>(device)->seek(position) ? 0 : -1;
+}
+heif_reader_grow_status deviceHolds(int64_t size, void* device)
+{
+    return size <= static_cast<QIODevice*>(device)->size()
+               ? heif_reader_grow_status_size_reached
+               : heif_reader_grow_status_size_beyond_eof;
+}
+constexpr heif_reader deviceReader{1, devicePosition, deviceRead, deviceSeek, deviceHolds};
 
 QSize handleSize(const heif_image_handle* handle)
 {
     return {heif_image_handle_get_width(handle), heif_image_handle_get_height(handle)};
 }
 
-// The smallest stored thumbnail that covers `target`, or nullptr.
-HeifPtr<heif_image_handle> coveringThumbnail(const heif_image_handle* primary, QSize target)
+// What decoding `handle` (item `id`) to `target` (empty: its own size) holds at once, in
+// bytes: libheif's planes, counted from the coding its hvcC declares (`meta`, the file's
+// metadata box), at full-size colour when it declares none we can read, with the picture
+// converted to RGB beside them; then that picture and ours, scaled to the target or, at the own
+// size, converted to four bytes a pixel.
+qint64 handleDecoderBytes(const heif_image_handle* handle, heif_item_id id, QByteArrayView meta,
+                          QSize target)
+{
+    const QSize own = handleSize(handle);
+    const qint64 pixels = qint64(own.width()) * own.height();
+    const bool alpha = heif_image_handle_has_alpha_channel(handle);
+    const HevcCoding fullColour{3, std::max(heif_image_handle_get_luma_bits_per_pixel(handle),
+                                            heif_image_handle_get_chroma_bits_per_pixel(handle))};
+    const HevcCoding coding = heifItemCoding(meta, id).value_or(fullColour);
+    const qint64 planes = heifPlaneBytes(pixels, coding, alpha);
+    const qint64 rgb = pixels * (alpha ? 4 : 3);
+    const bool scaled = target.isValid() && !target.isEmpty();
+    const qint64 ours = scaled ? qint64(target.width()) * target.height() * 4 : pixels * 4;
+    return std::max(planes + rgb, rgb + ours);
+}
+
+// The smallest stored thumbnail that covers `target`, or nullptr; its item in `id`.
+HeifPtr<heif_image_handle> coveringThumbnail(const heif_image_handle* primary, QSize target,
+                                             heif_item_id& id)
 {
     const int count = heif_image_handle_get_number_of_thumbnails(primary);
     if (count <= 0 || !target.isValid() || target.isEmpty())
@@ -85,8 +104,10 @@ HeifPtr<heif_image_handle> coveringThumbnail(const heif_image_handle* primary, Q
         if (size.width() < target.width() || size.height() < target.height())
             continue;
         if (!best || qint64(size.width()) * size.height() <
-                         qint64(handleSize(best.get()).width()) * handleSize(best.get()).height())
+                         qint64(handleSize(best.get()).width()) * handleSize(best.get()).height()) {
             best = std::move(candidate);
+            id = ids[static_cast<size_t>(i)];
+        }
     }
     return best;
 }
@@ -134,40 +155,87 @@ std::optional<QImage> decodeHandle(const heif_image_handle* handle, QSize target
 
 } // namespace
 
-bool looksLikeHeif(const QByteArray& bytes)
+bool looksLikeHeif(QByteArrayView head)
 {
-    if (bytes.size() < 12)
+    if (head.size() < 12)
         return false;
-    return heif_check_filetype(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                               static_cast<int>(std::min<qsizetype>(bytes.size(), 64))) ==
+    return heif_check_filetype(reinterpret_cast<const uint8_t*>(head.data()),
+                               static_cast<int>(std::min<qsizetype>(head.size(), 64))) ==
            heif_filetype_yes_supported;
 }
 
-std::optional<QSize> heifSize(const QByteArray& bytes)
+struct HeifPicture::Opened
 {
-    const auto opened = openHeif(bytes);
-    if (!opened)
+    HeifPtr<heif_context> context;
+    HeifPtr<heif_image_handle> primary;
+    heif_item_id primaryId = 0;
+    QByteArray meta; // the file's metadata box, for the coding of its items
+};
+
+HeifPicture::HeifPicture(std::unique_ptr<Opened> opened) : m_opened(std::move(opened)) {}
+HeifPicture::~HeifPicture() = default;
+HeifPicture::HeifPicture(HeifPicture&&) noexcept = default;
+HeifPicture& HeifPicture::operator=(HeifPicture&&) noexcept = default;
+
+std::optional<HeifPicture> HeifPicture::open(QIODevice& device)
+{
+    if (!device.seek(0) || !looksLikeHeif(device.peek(64)))
         return std::nullopt;
-    const QSize size = handleSize(opened->primary.get());
-    if (size.isEmpty())
+    const std::optional<QByteArray> meta = readHeifMetaBox(device, maxMetaBytes);
+    const std::optional<HeifDeclared> declared = meta ? heifDeclared(*meta) : std::nullopt;
+    if (!declared || declared->items > maxItems || declared->references > maxReferences)
         return std::nullopt;
-    return size;
+    auto opened = std::make_unique<Opened>();
+    opened->meta = *meta;
+    opened->context.reset(heif_context_alloc());
+    if (!opened->context || !device.seek(0))
+        return std::nullopt;
+    heif_context_set_maximum_image_size_limit(opened->context.get(), maxSide);
+    // A grid's tiles one after the other: the picture loader already decodes on as many
+    // threads as there are cores, and each of libheif's threads holds a decoder of its own.
+    heif_context_set_max_decoding_threads(opened->context.get(), 0);
+    if (heif_context_read_from_reader(opened->context.get(), &deviceReader, &device, nullptr)
+            .code != heif_error_Ok)
+        return std::nullopt;
+    heif_image_handle* primary = nullptr;
+    if (heif_context_get_primary_image_handle(opened->context.get(), &primary).code !=
+        heif_error_Ok)
+        return std::nullopt;
+    opened->primary.reset(primary);
+    if (heif_context_get_primary_image_ID(opened->context.get(), &opened->primaryId).code !=
+        heif_error_Ok)
+        return std::nullopt;
+    if (handleSize(primary).isEmpty())
+        return std::nullopt;
+    return HeifPicture(std::move(opened));
 }
 
-std::optional<QImage> decodeHeif(const QByteArray& bytes, QSize target, qint64 maxPixels)
+QSize HeifPicture::size() const
 {
-    const auto opened = openHeif(bytes);
-    if (!opened)
-        return std::nullopt;
-    const QSize own = handleSize(opened->primary.get());
-    if (own.isEmpty() || qint64(own.width()) * own.height() > maxPixels)
-        return std::nullopt;
+    return handleSize(m_opened->primary.get());
+}
+
+qint64 HeifPicture::decoderBytes() const
+{
+    return handleDecoderBytes(m_opened->primary.get(), m_opened->primaryId, m_opened->meta,
+                              QSize(1, 1));
+}
+
+std::optional<QImage> HeifPicture::decode(QSize target) const
+{
+    // The picture at its own size is libheif's, three or four bytes a pixel, counted in
+    // handleDecoderBytes beside the planes it comes from.
+    const heif_image_handle* primary = m_opened->primary.get();
     const bool scaled = target.isValid() && !target.isEmpty();
-    if (scaled && qint64(target.width()) * target.height() > maxPixels)
+    if (scaled && !fitsPictureBudget(target))
         return std::nullopt;
-    const HeifPtr<heif_image_handle> thumbnail = coveringThumbnail(opened->primary.get(), target);
-    return decodeHandle(thumbnail ? thumbnail.get() : opened->primary.get(),
-                        scaled ? target : QSize());
+    heif_item_id thumbnailId = 0;
+    const HeifPtr<heif_image_handle> thumbnail = coveringThumbnail(primary, target, thumbnailId);
+    const heif_image_handle* chosen = thumbnail ? thumbnail.get() : primary;
+    const heif_item_id chosenId = thumbnail ? thumbnailId : m_opened->primaryId;
+    if (handleDecoderBytes(chosen, chosenId, m_opened->meta, target) > maxDecoderBytes)
+        return std::nullopt;
+    return decodeHandle(chosen, scaled ? target : QSize());
 }
 
 } // namespace kumi

@@ -5,18 +5,23 @@
 #include "picture/jpegdecoder.h"
 #include "picture/jpegmarkers.h"
 #include "picture/regularfile.h"
+#include "picture/webppicture.h"
 #include "picture/wmf/allocationbudget.h"
 #include "picture/wmf/dib.h"
 #include "picture/wmf/wmf.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QtEndian>
+
+#include <tiffio.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 namespace kumi {
 
@@ -33,14 +38,12 @@ bool isAcceptedFormat(const QByteArray& format)
 // as the picture says, its format told by the content, never by a name.
 struct RasterReader
 {
-    QBuffer buffer;
     QImageReader reader;
 
-    explicit RasterReader(const QByteArray& bytes)
+    // Reads from `device` where it lies, never the whole file at once.
+    explicit RasterReader(QIODevice& device)
     {
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        reader.setDevice(&buffer);
+        reader.setDevice(&device);
         reader.setAutoTransform(true);
         reader.setDecideFormatFromContent(true);
     }
@@ -91,25 +94,42 @@ std::optional<BmpHeader> readBmpHeader(const QByteArray& bytes)
 }
 
 // Qt's BMP reader returns a black-filled picture without error for a file cut short:
-// refuse an uncompressed bitmap whose pixel rows are not all in the file.
-bool bmpDataComplete(const QByteArray& bytes)
+// refuse an uncompressed bitmap whose pixel rows are not all in the file of `size` bytes
+// that begins with `head`.
+bool bmpDataComplete(const QByteArray& head, qint64 size)
 {
-    const auto h = readBmpHeader(bytes);
+    const auto h = readBmpHeader(head);
     if (!h)
-        return bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M';
+        return head.size() < 26 || head[0] != 'B' || head[1] != 'M';
     if (h->compression != BiRgb && h->compression != BiBitfields && h->compression != 6)
         return true; // run-length data has no fixed size; its decoder checks it
     if (h->width <= 0 || h->bitCount == 0 || h->bitCount > 32)
         return true;
     const qint64 height = std::abs(h->height);
     const qint64 stride = ((h->width * h->bitCount + 31) / 32) * 4;
-    return static_cast<qint64>(h->offBits) + stride * height <= bytes.size();
+    return static_cast<qint64>(h->offBits) + stride * height <= size;
 }
 
 bool isRunLengthBmp(const QByteArray& bytes)
 {
     const auto h = readBmpHeader(bytes);
     return h && h->headerSize >= 40 && (h->compression == BiRle8 || h->compression == BiRle4);
+}
+
+// How many of a file's first bytes tell its kind and hold the headers the checks here read.
+constexpr qint64 headBytes = webpHeadBytes;
+
+// The whole content of `device` from its start, for the readers that play or decode from
+// memory (metafiles, run-length bitmaps); nullopt past maxPictureBytes, as much as the
+// pixels they may make and more than any such file of them needs, or when reading fails.
+std::optional<QByteArray> readWhole(QIODevice& device)
+{
+    if (!device.seek(0) || device.size() > maxPictureBytes)
+        return std::nullopt;
+    QByteArray bytes = device.read(maxPictureBytes + 1);
+    if (bytes.size() > maxPictureBytes || bytes.size() < device.size())
+        return std::nullopt;
+    return bytes;
 }
 
 // Qt's BMP reader leaves the pixels a run-length stream skips as they were in memory; ours
@@ -192,11 +212,12 @@ QImage readFilled(QImageReader& reader, QSize own)
     return image;
 }
 
-std::optional<QImage> decodeRaster(const QByteArray& bytes, QSize target)
+// Qt's readers, decoding from the device where the file lies, at `head` (its first bytes).
+std::optional<QImage> decodeRaster(QIODevice& device, const QByteArray& head, QSize target)
 {
-    if (bytes.isEmpty() || !bmpDataComplete(bytes))
+    if (head.isEmpty() || !bmpDataComplete(head, device.size()))
         return std::nullopt;
-    RasterReader raster(bytes);
+    RasterReader raster(device);
     if (!raster.accepted())
         return std::nullopt;
     QImageReader& reader = raster.reader;
@@ -207,8 +228,9 @@ std::optional<QImage> decodeRaster(const QByteArray& bytes, QSize target)
         return std::nullopt;
     if (const auto cost = ownDecodeBytes(reader, own); cost && *cost > maxPictureBytes)
         return std::nullopt;
-    if (isRunLengthBmp(bytes)) {
-        auto image = decodeRunLengthBmp(bytes);
+    if (isRunLengthBmp(head)) {
+        const auto bytes = readWhole(device);
+        auto image = bytes ? decodeRunLengthBmp(*bytes) : std::nullopt;
         if (image && isTarget(target) && image->size() != target)
             image = image->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return image;
@@ -227,19 +249,77 @@ std::optional<QImage> decodeRaster(const QByteArray& bytes, QSize target)
     return image;
 }
 
-// Each kind of picture file has its reader; the first that knows the bytes decodes them.
+// libtiff writes its warnings and errors to standard error (Qt's reader leaves its handlers
+// as they are), beside the program's own messages: a TIFF that cannot be read is told by the
+// program's own message for the file, and a warning about one that can tells the user nothing.
+void quietenLibraries()
+{
+    static const bool quiet = [] {
+        TIFFSetWarningHandler(nullptr);
+        TIFFSetErrorHandler(nullptr);
+        return true;
+    }();
+    Q_UNUSED(quiet);
+}
+
+// A picture read from a device, any kind but JPEG: each kind has its reader, the first that
+// knows the file's first bytes decodes it. A HEIC file opened already is decoded through the
+// context it was opened with.
+class DevicePicture
+{
+public:
+    explicit DevicePicture(QIODevice& device) : m_device(device)
+    {
+        quietenLibraries();
+        if (m_device.seek(0))
+            m_head = m_device.peek(headBytes);
+        if (looksLikeHeif(m_head))
+            m_heif = HeifPicture::open(m_device);
+        else
+            m_webp = readWebpHeader(m_head);
+    }
+
+    std::optional<PictureHeader> header();
+    std::optional<QImage> decode(QSize target);
+
+private:
+    QIODevice& m_device;
+    QByteArray m_head;
+    std::optional<HeifPicture> m_heif;
+    std::optional<WebpHeader> m_webp;
+};
+
+std::optional<QImage> DevicePicture::decode(QSize target)
+{
+    if (m_head.isEmpty() || (isTarget(target) && !fitsPictureBudget(target)))
+        return std::nullopt;
+    if (wmf::looksLikeWmf(m_head)) {
+        const auto bytes = readWhole(m_device);
+        return bytes ? decodeMetafile(*bytes, target) : std::nullopt;
+    }
+    if (looksLikeHeif(m_head))
+        return m_heif ? m_heif->decode(target) : std::nullopt;
+    // Animations go to Qt's reader, which takes their first frame.
+    if (m_webp && !m_webp->animated)
+        return decodeWebp(m_device, *m_webp, target);
+    if (!m_device.seek(0))
+        return std::nullopt;
+    return decodeRaster(m_device, m_head, target);
+}
+
+// Each kind of picture held in memory: JPEG by our decoder, the others as from a file.
 std::optional<QImage> decode(const QByteArray& bytes, QSize target,
                              PixelLayout layout = PixelLayout::drawing)
 {
     if (isTarget(target) && !fitsPictureBudget(target))
         return std::nullopt;
-    if (wmf::looksLikeWmf(bytes))
-        return decodeMetafile(bytes, target);
-    if (looksLikeHeif(bytes)) // libheif decodes whole: the whole picture must fit the budget
-        return decodeHeif(bytes, target, maxPictureBytes / 4);
     if (looksLikeJpeg(bytes))
         return decodeJpeg(bytes, target, layout);
-    return decodeRaster(bytes, target);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return DevicePicture(buffer).decode(target);
 }
 
 // Decodes for a screen of `ratio` (see loadPictureForScreen) through `decodeAt(size)`.
@@ -255,12 +335,13 @@ std::optional<QImage> decodeForScreen(QSize target, double ratio, DecodeAt decod
     return image;
 }
 
-// A picture file opened for reading: a JPEG is read in pieces where it lies, any other kind
-// whole into memory.
+// A picture file opened for reading, read in pieces where it lies: a JPEG by our decoder from
+// the file, any other kind through a device on it.
 struct OpenedPicture
 {
     RegularFile file;
     bool jpeg = false;
+    std::unique_ptr<QFile> device;
 };
 
 std::optional<OpenedPicture> openPicture(const QString& path)
@@ -273,19 +354,18 @@ std::optional<OpenedPicture> openPicture(const QString& path)
     if (got < 0 || !file->rewind())
         return std::nullopt;
     const bool jpeg = got == sizeof start && looksLikeJpeg(QByteArrayView(start, got));
-    return OpenedPicture{std::move(*file), jpeg};
+    auto device = std::make_unique<QFile>();
+    if (!jpeg && !device->open(file->handle(), QIODevice::ReadOnly, QFile::DontCloseHandle))
+        return std::nullopt;
+    return OpenedPicture{std::move(*file), jpeg, std::move(device)};
 }
 
 std::optional<QImage> decodeOpened(OpenedPicture& opened, QSize target, double ratio,
                                    PixelLayout layout)
 {
     if (!opened.jpeg) {
-        if (!opened.file.rewind())
-            return std::nullopt;
-        const auto bytes = opened.file.readAll();
-        if (!bytes)
-            return std::nullopt;
-        return decodeForScreen(target, ratio, [&](QSize size) { return decode(*bytes, size); });
+        DevicePicture picture(*opened.device);
+        return decodeForScreen(target, ratio, [&](QSize size) { return picture.decode(size); });
     }
     return decodeForScreen(target, ratio, [&](QSize size) -> std::optional<QImage> {
         if (isTarget(size) && !fitsPictureBudget(size))
@@ -349,14 +429,14 @@ FittedPicture loadFittedPicture(const QString& path,
         }
         return fitted;
     }
-    const auto bytes = opened->file.readAll();
-    if (!bytes)
-        return fitted;
-    fitted.header = readPictureHeaderData(*bytes);
+    // Opened once for both: a HEIC file is parsed once.
+    DevicePicture picture(*opened->device);
+    fitted.header = picture.header();
     if (fitted.header) {
         const QSize target = targetFor(*fitted.header);
         if (!target.isEmpty())
-            fitted.image = loadPictureForScreen(*bytes, target, ratio, layout);
+            fitted.image =
+                decodeForScreen(target, ratio, [&](QSize size) { return picture.decode(size); });
     }
     return fitted;
 }
@@ -378,40 +458,58 @@ std::optional<PictureHeader> readPictureHeader(const QString& path)
         return std::nullopt;
     if (opened->jpeg)
         return readJpegHeader(opened->file);
-    const auto bytes = opened->file.readAll();
-    if (!bytes)
-        return std::nullopt;
-    return readPictureHeaderData(*bytes);
+    return DevicePicture(*opened->device).header();
 }
 
 std::optional<PictureHeader> readPictureHeaderData(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return std::nullopt;
-    if (wmf::looksLikeWmf(bytes)) {
-        const auto himetric = wmf::ownSizeHimetric(bytes);
+    if (looksLikeJpeg(bytes))
+        return readJpegHeader(bytes);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return DevicePicture(buffer).header();
+}
+
+namespace {
+
+std::optional<PictureHeader> DevicePicture::header()
+{
+    if (m_head.isEmpty())
+        return std::nullopt;
+    if (wmf::looksLikeWmf(m_head)) {
+        const auto bytes = readWhole(m_device);
+        const auto himetric = bytes ? wmf::ownSizeHimetric(*bytes) : std::nullopt;
         if (!himetric || himetric->isEmpty())
             return std::nullopt;
         return PictureHeader{pixelsFromHimetric(*himetric), *himetric, true};
     }
-    if (looksLikeHeif(bytes)) {
-        const auto size = heifSize(bytes);
-        if (!size)
+    if (looksLikeHeif(m_head)) {
+        if (!m_heif)
             return std::nullopt;
-        return PictureHeader{*size, himetricFromPixels(*size)};
+        const QSize size = m_heif->size();
+        return PictureHeader{size, himetricFromPixels(size), false, m_heif->decoderBytes()};
     }
-    if (looksLikeJpeg(bytes))
-        return readJpegHeader(bytes);
-    if (!bmpDataComplete(bytes))
+    if (m_webp && !m_webp->animated) {
+        const QSize size = m_webp->pixels;
+        if (qint64(size.width()) * size.height() > maxPictureOwnPixels)
+            return std::nullopt;
+        return PictureHeader{size, himetricFromPixels(size), false,
+                             webpDecoderBytes(*m_webp, QSize(1, 1))};
+    }
+    if (!bmpDataComplete(m_head, m_device.size()) || !m_device.seek(0))
         return std::nullopt;
-    RasterReader raster(bytes);
+    RasterReader raster(m_device);
     if (!raster.accepted())
         return std::nullopt;
     QImageReader& reader = raster.reader;
     QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) {
         // Some readers only know the size after decoding.
-        const auto image = decode(bytes, {});
+        const auto image = decode({});
         if (!image)
             return std::nullopt;
         return PictureHeader{image->size(), himetricFromPixels(image->size())};
@@ -422,6 +520,8 @@ std::optional<PictureHeader> readPictureHeaderData(const QByteArray& bytes)
         size.transpose();
     return PictureHeader{size, himetricFromPixels(size)};
 }
+
+} // namespace
 
 std::optional<QImage> loadPicture(const QString& path, QSize target)
 {

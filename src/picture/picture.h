@@ -19,6 +19,12 @@ namespace kumi {
 // twice that) is refused from its size.
 inline constexpr qint64 maxPictureFileBytes = 256LL * 1024 * 1024;
 inline constexpr qint64 maxPictureBytes = 128LL * 1024 * 1024;
+// What a decoder may hold at once on its way to one picture, its own buffers counted (a HEIC's
+// planes beside their conversion to RGB, a lossless WebP decoded whole before it is scaled):
+// with the program and a photo beside it, laying any one picture stays under 280 MB. A phone's
+// 48-megapixel HEIC (219 MB counted at 8 bits 4:2:0) is beyond it: one coded as a single
+// picture peaked at 571 MB, libde265's own copy of the picture uncounted here.
+inline constexpr qint64 maxDecoderBytes = 160LL * 1024 * 1024;
 // Nothing a user lays on a sheet has more pixels than this; beyond it even a JPEG decoded
 // at an eighth of its size costs seconds of passing over blocks.
 inline constexpr qint64 maxPictureOwnPixels = 200'000'000;
@@ -39,6 +45,10 @@ struct PictureHeader
     QSize pixels;   // own size in pixels, upright (EXIF orientation applied)
     QSize himetric; // own size in hundredths of a millimetre
     bool metafile = false;
+    // What its decoder holds at once whatever the size it is decoded to, in bytes, where the
+    // format makes that more than the decoded picture (0 elsewhere): a picture beyond
+    // maxDecoderBytes here is refused as too large.
+    qint64 decoderFloorBytes = 0;
 };
 
 // Reads the own size of a JPEG, BMP, ICO, GIF, WMF, PNG, TIFF, WebP or HEIC/HEIF file

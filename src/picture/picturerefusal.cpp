@@ -43,7 +43,13 @@ PictureRefusal pictureRefusal(const QString& path, QSize target)
     const std::optional<PictureHeader> header = readPictureHeader(path);
     if (!header)
         return beginsLikeAPicture(path) ? PictureRefusal::Damaged : PictureRefusal::NotAPicture;
-    if (!fitsPictureBudget(header->pixels))
+    // What its decoder holds beside the picture it makes, where that counts.
+    const QSize made = target.isValid() && !target.isEmpty() ? target : header->pixels;
+    const qint64 decoding =
+        header->decoderFloorBytes > 0
+            ? header->decoderFloorBytes + qint64(made.width()) * made.height() * 4
+            : 0;
+    if (!fitsPictureBudget(header->pixels) || decoding > maxDecoderBytes)
         return PictureRefusal::OverBudget;
     return PictureRefusal::Damaged;
 }

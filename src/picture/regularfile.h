@@ -29,6 +29,9 @@ public:
     std::optional<QByteArray> readAll();
     // Back to the first byte; false when the file cannot go back.
     bool rewind();
+    // The open file's descriptor, for a reader that reads it through a device of its own
+    // (QFile::open(int, ...)); it stays this object's to close.
+    int handle() const { return m_fd; }
     // The size the file had when it was opened, in bytes.
     qint64 openedSize() const { return m_openedSize; }
 

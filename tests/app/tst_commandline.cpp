@@ -530,6 +530,7 @@ private slots:
         QVERIFY(put("rows.bmp", test::bmpWithShortRows()));
         QVERIFY(put("items.heic", test::heifWithItems(10800, 4)));
         QVERIFY(put("deep.png", test::blackPng16(4200)));
+        QVERIFY(put("overlong.tif", test::tiffWithOverlongRun()));
         // Larger than any picture the budget takes, and without disk space.
         QVERIFY(put("sparse.jpg", "\xFF\xD8\xFF\xE0"));
         QCOMPARE(::truncate(QFile::encodeName(folder.filePath("sparse.jpg")).constData(),
@@ -545,7 +546,9 @@ private slots:
         QStringList laid;
         for (const KeptSlot& slot : sheet->pictures)
             laid << QFileInfo(slot.path).fileName();
-        QCOMPARE(laid, (QStringList{"a.jpg", "rows.bmp"}));
+        QCOMPARE(laid, (QStringList{"a.jpg", "overlong.tif", "rows.bmp"}));
+        // What libtiff says of the TIFF it decoded is not the user's business.
+        QVERIFY2(!run.err.contains(QLatin1String("PackBits")), qPrintable(run.err));
         for (const char* named : {"items.heic（壊れているか、読めない作りです）",
                                   "sparse.jpg（画像のファイルとしては大きすぎます）", "deep.png（"})
             QVERIFY2(run.err.contains(QString::fromUtf8(named)), qPrintable(run.err));

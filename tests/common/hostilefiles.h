@@ -151,4 +151,32 @@ inline QByteArray wmfTextStorm(int glyphs, int em, int perRecord = 8000)
     return placeable + header + records;
 }
 
+// A TIFF of 16 x 4 grey pixels, PackBits-compressed, whose first row is a run of 17 bytes
+// where the row holds 16: libtiff decodes it, warning that it discards one byte, which the
+// next row's run begins with.
+inline QByteArray tiffWithOverlongRun()
+{
+    const auto entry = [](quint16 tag, quint16 type, quint32 value) {
+        return littleEndian16(tag) + littleEndian16(type) + littleEndian32(1) +
+               (type == 3 ? littleEndian16(quint16(value)) + littleEndian16(0)
+                          : littleEndian32(value));
+    };
+    const QByteArray row(16, char(0x80));
+    const QByteArray strip = QByteArray(1, char(0x10)) + row + QByteArray(1, char(0x0F)) + row +
+                             QByteArray(1, char(0x0F)) + row + QByteArray(1, char(0x0F)) + row;
+    const quint32 stripAt = 8 + 2 + 9 * 12 + 4;
+    QByteArray ifd = littleEndian16(9);
+    ifd += entry(256, 3, 16);      // width
+    ifd += entry(257, 3, 4);       // height
+    ifd += entry(258, 3, 8);       // bits a sample
+    ifd += entry(259, 3, 32773);   // PackBits
+    ifd += entry(262, 3, 1);       // black is zero
+    ifd += entry(273, 4, stripAt); // the strip's offset
+    ifd += entry(277, 3, 1);       // samples a pixel
+    ifd += entry(278, 3, 4);       // rows a strip
+    ifd += entry(279, 4, quint32(strip.size()));
+    ifd += littleEndian32(0);
+    return QByteArray("II*\0", 4) + littleEndian32(8) + ifd + strip;
+}
+
 } // namespace kumi::test

@@ -2,6 +2,7 @@
 #include "hostilefiles.h"
 #include "picture/heifboxes.h"
 #include "picture/picture.h"
+#include "picture/picturerefusal.h"
 #include "testfiles.h"
 
 #include <QCryptographicHash>
@@ -81,6 +82,13 @@ int printFingerprints(int argc, char** argv)
     return 0;
 }
 
+bool colourNear(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+               std::abs(qBlue(a) - qBlue(b)) <
+           40;
+}
+
 } // namespace
 
 class TestHostilePictures : public QObject
@@ -140,6 +148,148 @@ private slots:
         QVERIFY(!loadPictureData(file, QSize(320, 240)));
         QVERIFY(!loadPictureData(file, QSize(1024, 768)));
         QVERIFY(!readPictureHeaderData(file));
+    }
+
+    // A phone's photo is a grid of tiles: one context reads the file, the tiles land in place.
+    void heifGridsAreDecodedTileByTile()
+    {
+        const QString path = test::testData(QStringLiteral("pictures/grid_2x2.heic"));
+        const std::optional<PictureHeader> header = readPictureHeader(path);
+        QVERIFY(header);
+        QCOMPARE(header->pixels, QSize(128, 128));
+        const FittedPicture fitted = loadFittedPicture(
+            path, [](const PictureHeader&) { return QSize(64, 64); }, 1, PixelLayout::compact);
+        QVERIFY(fitted.header && fitted.image);
+        for (const QImage& image : {*fitted.image, loadPicture(path).value_or(QImage())}) {
+            const int far = image.width() * 3 / 4;
+            const int near = image.width() / 4;
+            // Red, green, blue and white tiles, row by row.
+            QVERIFY(colourNear(image.pixel(near, near), qRgb(255, 0, 0)));
+            QVERIFY(colourNear(image.pixel(far, near), qRgb(0, 255, 0)));
+            QVERIFY(colourNear(image.pixel(near, far), qRgb(0, 0, 255)));
+            QVERIFY(colourNear(image.pixel(far, far), qRgb(255, 255, 255)));
+        }
+    }
+
+    // libheif's planes are counted from the coding the picture's hvcC declares, at full-size
+    // colour when it has none that can be read; the RGB picture libheif makes (three bytes a
+    // pixel) beside them. The fixtures are 64 x 48.
+    void heifPlanesAreCountedFromTheirCoding_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("readableHvcc");
+        QTest::addColumn<qint64>("planeBytes");
+        const qint64 pixels = 64 * 48;
+        QTest::newRow("4:2:0, 8 bits") << "coding_420_8bit.heic" << true << pixels * 3 / 2;
+        QTest::newRow("4:2:0, 10 bits") << "coding_420_10bit.heic" << true << pixels * 3;
+        QTest::newRow("4:4:4, 8 bits") << "coding_444_8bit.heic" << true << pixels * 3;
+        QTest::newRow("monochrome") << "coding_mono_8bit.heic" << true << pixels;
+        QTest::newRow("no hvcC, full-size colour") << "coding_420_8bit.heic" << false << pixels * 3;
+    }
+    void heifPlanesAreCountedFromTheirCoding()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, readableHvcc);
+        QFETCH(qint64, planeBytes);
+        QFile fixture(test::testData(QStringLiteral("pictures/") + name));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QByteArray file = fixture.readAll();
+        if (!readableHvcc) {
+            const qsizetype hvcc = file.indexOf("hvcC");
+            QVERIFY(hvcc > 0);
+            file[hvcc + 3] = 'X';
+        }
+        // The picture is item 1 of heif-enc's files.
+        const std::optional<HevcCoding> coding = heifItemCoding(file, 1);
+        QCOMPARE(bool(coding), readableHvcc);
+        QCOMPARE(heifPlaneBytes(64 * 48, coding.value_or(HevcCoding{3, 8}), false), planeBytes);
+        // libheif itself reads no picture without one; with one, the file's decoder floor.
+        const std::optional<PictureHeader> header = readPictureHeaderData(file);
+        QCOMPARE(bool(header), readableHvcc);
+        if (header) {
+            QCOMPARE(header->pixels, QSize(64, 48));
+            QCOMPARE(header->decoderFloorBytes, planeBytes + 64 * 48 * 3);
+        }
+    }
+
+    // Camera photos fit the decoder's budget at their coding, 4:2:0: 24 megapixels at 10 bits
+    // (144 MB with libheif's RGB picture), 28 at 8; at full-size colour neither would.
+    void heifCameraPhotosFitTheDecoderBudget_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("bitDepth");
+        QTest::newRow("24 MP, 10 bits") << QSize(6000, 4000) << 10;
+        QTest::newRow("28 MP, 8 bits") << QSize(6480, 4320) << 8;
+    }
+    void heifCameraPhotosFitTheDecoderBudget()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, bitDepth);
+        const qint64 pixels = qint64(size.width()) * size.height();
+        const qint64 rgb = pixels * 3;
+        QVERIFY(heifPlaneBytes(pixels, HevcCoding{1, bitDepth}, false) + rgb <= maxDecoderBytes);
+        QVERIFY(heifPlaneBytes(pixels, HevcCoding{3, bitDepth}, false) + rgb > maxDecoderBytes);
+    }
+
+    // The same grid declaring a picture far larger than its four small tiles: what libheif
+    // would hold decoding it is counted from the declared size, and the file refused before
+    // anything is decoded, as too large.
+    void heifGridsDeclaringHugeSizesAreRefused_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("128 x 128, as made") << 128 << true;
+        QTest::newRow("4000 x 4000") << 4000 << true;
+        // 33.5 million pixels, coded 4:2:0: libheif's planes (1.5 bytes a pixel) beside its RGB
+        // picture fit the decoder's budget.
+        QTest::newRow("5790 x 5790") << 5790 << true;
+        // 50.4 million pixels: 227 MB with the planes, beyond it.
+        QTest::newRow("7100 x 7100") << 7100 << false;
+        QTest::newRow("65000 x 65000") << 65000 << false;
+    }
+    void heifGridsDeclaringHugeSizesAreRefused()
+    {
+        QFETCH(int, side);
+        QFETCH(bool, loads);
+        QFile fixture(test::testData(QStringLiteral("pictures/grid_2x2.heic")));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QByteArray file = fixture.readAll();
+        // The grid's own description (rows, columns, width, height) and its ispe property.
+        const qsizetype grid = file.indexOf("idat") + 4;
+        const qsizetype ispe = file.lastIndexOf("ispe") + 8;
+        QVERIFY(grid > 4 && ispe > 8);
+        qToBigEndian(quint16(side), file.data() + grid + 4);
+        qToBigEndian(quint16(side), file.data() + grid + 6);
+        qToBigEndian(quint32(side), file.data() + ispe);
+        qToBigEndian(quint32(side), file.data() + ispe + 4);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("grid.heic"));
+        QVERIFY(test::writeFileBytes(path, file));
+        const std::optional<PictureHeader> header = readPictureHeader(path);
+        QVERIFY(header);
+        QCOMPARE(header->pixels, QSize(side, side));
+        for (const QSize target : {QSize(320, 240), QSize(1024, 768)}) {
+            QCOMPARE(bool(loadPicture(path, target)), loads);
+            if (!loads)
+                QCOMPARE(pictureRefusal(path, target), PictureRefusal::OverBudget);
+        }
+    }
+
+    // A lossless WebP of 5792 x 5792 in 1.3 KB: libwebp decodes it whole inside (134 MB), but
+    // straight to the slot's size, with no picture of its own size beside that; at its own
+    // size the two together would pass the budget, and it is refused.
+    void webpIsDecodedAtTheSizeItIsDrawn()
+    {
+        const QString path = test::testData(QStringLiteral("pictures/black_lossless_5792.webp"));
+        const std::optional<PictureHeader> header = readPictureHeader(path);
+        QVERIFY(header);
+        QCOMPARE(header->pixels, QSize(5792, 5792));
+        const std::optional<QImage> slot = loadPicture(path, QSize(320, 240));
+        QVERIFY(slot);
+        QCOMPARE(slot->size(), QSize(320, 240));
+        QCOMPARE(slot->pixel(160, 120), qRgb(0, 0, 0));
+        QVERIFY(!loadPicture(path));
+        QCOMPARE(pictureRefusal(path, {}), PictureRefusal::OverBudget);
     }
 
     // Glyphs drawn at one spot by the tens of thousands are refused once their area passes

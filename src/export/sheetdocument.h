@@ -33,9 +33,9 @@ void openChosenSheetFile(Program& program);
 // longer there keep their place and number with an empty frame, listed in one message that
 // offers to look for them in a folder the user names. A changed sheet on the screen is
 // asked about first (settleUnkeptChanges). The opened sheet is then held by `path`, or,
-// for a recovered sheet, by no file and marked changed. A file that cannot be opened is refused with a message and nothing changes. True when
-// the opening started (the composer is laying until it ends); false, starting nothing,
-// when it was refused or a layout or another opening runs.
+// for a recovered sheet, by no file and marked changed. A file that cannot be opened is refused
+// with a message and nothing changes. True when the opening started (the composer is laying until
+// it ends); false, starting nothing, when it was refused or a layout or another opening runs.
 enum class SheetOrigin { file, recovered };
 bool openSheet(Program& program, const QString& path, SheetOrigin origin = SheetOrigin::file);
 

@@ -76,8 +76,9 @@ struct KeptProgram
 void work(KeptProgram& p, const QString& pictures)
 {
     QVERIFY(test::chooseOperationItem(p.program(), QStringLiteral("m11(1)")));
-    QVERIFY(test::layFiles(p.program(), pictures,
-                           {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}));
+    QVERIFY(test::layFiles(
+        p.program(), pictures,
+        {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}));
     QCOMPARE(p.sheet().maxid(), 3);
     QVERIFY(p.sheet().moveSlot(2, {5000, 6000}));
     p.sheet().setTitleText(QStringLiteral("途中の組写真"));

@@ -188,8 +188,8 @@ private slots:
             const QString path = test::writePicture(folder, names[n - 1], {40, 30});
             const auto header = readPictureHeader(path);
             QVERIFY(header);
-            QVERIFY(sheet.addSlot(n, path, bitmapColouredByPath(path), {210.0 + n * 2000, 720, 1800, 1350},
-                                  header->himetric));
+            QVERIFY(sheet.addSlot(n, path, bitmapColouredByPath(path),
+                                  {210.0 + n * 2000, 720, 1800, 1350}, header->himetric));
         }
         const QString file = trip + QStringLiteral("/sheets/album.kumi");
         QVERIFY(writeSheetFile(file, sheet, someLayout()));

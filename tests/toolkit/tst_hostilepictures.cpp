@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 #include <cstdio>
 #include <cstring>
@@ -36,20 +37,26 @@ QByteArray fingerprint(const std::optional<QImage>& image)
 }
 
 // Each file decoded at its own size and at a slot's, in a run of this program of its own,
-// with the heap filled with `fill` wherever it is handed out.
-QStringList fingerprintsInAFreshRun(const QStringList& files, int fill)
+// with the heap filled with `fill` wherever it is handed out. The run is started here and
+// read by fingerprintsOf, so that two runs go on side by side.
+std::unique_ptr<QProcess> startFingerprints(const QStringList& files, int fill)
 {
-    QProcess process;
+    auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("MALLOC_PERTURB_"), QString::number(fill));
     environment.insert(
         QStringLiteral("ASAN_OPTIONS"),
         QStringLiteral("detect_leaks=0:malloc_fill_byte=%1:max_malloc_fill_size=2147483647")
             .arg(fill));
-    process.setProcessEnvironment(environment);
-    process.start(QCoreApplication::applicationFilePath(),
-                  QStringList{QString::fromLatin1(fingerprintMode)} + files);
-    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+    process->setProcessEnvironment(environment);
+    process->start(QCoreApplication::applicationFilePath(),
+                   QStringList{QString::fromLatin1(fingerprintMode)} + files);
+    return process;
+}
+
+QStringList fingerprintsOf(QProcess& process)
+{
+    if (!process.waitForFinished(900000) || process.exitCode() != 0)
         return {QStringLiteral("the run failed: ") +
                 QString::fromLocal8Bit(process.readAllStandardError())};
     return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
@@ -58,8 +65,10 @@ QStringList fingerprintsInAFreshRun(const QStringList& files, int fill)
 // The files that gave other pixels in the second run.
 QStringList changedFiles(const QStringList& files)
 {
-    const QStringList first = fingerprintsInAFreshRun(files, 0x55);
-    const QStringList second = fingerprintsInAFreshRun(files, 0xAA);
+    const std::unique_ptr<QProcess> firstRun = startFingerprints(files, 0x55);
+    const std::unique_ptr<QProcess> secondRun = startFingerprints(files, 0xAA);
+    const QStringList first = fingerprintsOf(*firstRun);
+    const QStringList second = fingerprintsOf(*secondRun);
     if (first.size() != second.size())
         return {first.value(0), second.value(0)};
     QStringList changed;

@@ -18,9 +18,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
-#include <QProgressDialog>
-#include <QWindow>
 
 #include <memory>
 
@@ -54,74 +51,26 @@ public:
     // are first looked for.
     OpenRun(Program& program, KeptSheet kept, QString keptIn, bool changed, QString folder)
         : QObject(&program), m_program(program), m_kept(std::move(kept)),
-          m_keptIn(std::move(keptIn)), m_folder(std::move(folder)),
-          m_total(int(m_kept.pictures.size())), m_changed(changed)
+          m_keptIn(std::move(keptIn)), m_folder(std::move(folder)), m_changed(changed)
     {
-        constexpr int handful = 5;
-        const int total = m_total;
         Composer& composer = program.composer();
         connect(&composer, &Composer::openFinished, this,
                 [this](bool opened, const QStringList& unreadable) { finish(opened, unreadable); });
-        if (total <= handful)
-            return;
         // Modal: nothing else on the screen changes while the sheet is read.
-        m_progress = newSheetProgress(program.form1(), QStringLiteral("sheetOpenProgress"),
-                                      progressText(0), total, Qt::ApplicationModal);
-        connect(&composer, &Composer::progressed, this, [this](int done) { advance(done); });
-        connect(m_progress, &QProgressDialog::canceled, this,
-                [this] { m_program.composer().cancel(); });
+        m_progress = SheetProgress::forWork(program, QStringLiteral("sheetOpenProgress"),
+                                            QStringLiteral("組写真を開いています。（%1 / %2）"),
+                                            int(m_kept.pictures.size()), Qt::ApplicationModal);
     }
-
-    ~OpenRun() override { dropProgress(); }
 
     OpenRun(const OpenRun&) = delete;
     OpenRun& operator=(const OpenRun&) = delete;
 
 private:
-    QString progressText(int done) const
-    {
-        return QStringLiteral("組写真を開いています。（%1 / %2）").arg(done).arg(m_total);
-    }
-
-    void advance(int done)
-    {
-        if (!m_progress)
-            return;
-        m_progress->setLabelText(progressText(done));
-        m_progress->setValue(done);
-        stopWhenCancelled();
-        // The progress may be cancelled from anywhere (its button, its close box, a
-        // script): a cancelled progress hides its window.
-        QWindow* window = m_progress->windowHandle();
-        if (window && !m_watchingWindow) {
-            m_watchingWindow = true;
-            connect(window, &QWindow::visibleChanged, this, [this] { stopWhenCancelled(); });
-        }
-    }
-
-    void stopWhenCancelled()
-    {
-        if (m_progress && m_progress->wasCanceled())
-            m_program.composer().cancel();
-    }
-
-    // The progress's window reports itself hidden while it is destroyed: nothing here
-    // follows it any more by then.
-    void dropProgress()
-    {
-        if (!m_progress)
-            return;
-        if (QWindow* window = m_progress->windowHandle())
-            disconnect(window, nullptr, this, nullptr);
-        disconnect(m_progress, nullptr, this, nullptr);
-        delete m_progress;
-    }
-
     void finish(bool opened, const QStringList& unreadable)
     {
         // A layout or another opening may start while the message below is open.
         disconnect(&m_program.composer(), nullptr, this, nullptr);
-        dropProgress();
+        m_progress.reset();
         deleteLater();
         if (!opened)
             return;
@@ -140,10 +89,8 @@ private:
     const KeptSheet m_kept;
     const QString m_keptIn;
     const QString m_folder;
-    QPointer<QProgressDialog> m_progress;
-    const int m_total;
+    std::unique_ptr<SheetProgress> m_progress;
     const bool m_changed;
-    bool m_watchingWindow = false;
 };
 
 // Lists the pictures of the opened sheet shown as empty frames and offers to look for them

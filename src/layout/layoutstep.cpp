@@ -19,11 +19,11 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
+#include <QWindow>
 
 #include <limits>
 #include <optional>
@@ -75,7 +75,7 @@ void showLastLaid(Form1& f1, const QString& fileName, const QString& path, int n
 class LayoutRun : public QObject
 {
 public:
-    LayoutRun(Program& program, int total) : QObject(&program), m_program(program), m_total(total)
+    LayoutRun(Program& program, int total) : QObject(&program), m_program(program)
     {
         Composer& composer = program.composer();
         connect(&program, &Program::unloaded, this, [this](int number) {
@@ -84,49 +84,16 @@ public:
                 m_program.composer().cancel();
             }
         });
-        connect(&composer, &Composer::progressed, this, [this](int done) { advance(done); });
         connect(&composer, &Composer::slotLaid, this,
                 [this](int number, const QString& path) { laid(number, path); });
         connect(&composer, &Composer::layingFinished, this,
                 [this](const QStringList& skipped) { finish(skipped); });
-        if (total <= handful)
-            return;
-        Form1& f1 = program.form1();
-        m_progress = newSheetProgress(f1, QStringLiteral("layoutProgress"), progressText(0), total,
-                                      Qt::NonModal);
-        connect(m_progress, &QProgressDialog::canceled, this,
-                [this] { m_program.composer().cancel(); });
+        m_progress = SheetProgress::forWork(program, QStringLiteral("layoutProgress"),
+                                            QStringLiteral("画像を並べています。（%1 / %2）"),
+                                            total, Qt::NonModal);
     }
-
-    ~LayoutRun() override { delete m_progress; }
-
-    LayoutRun(const LayoutRun&) = delete;
-    LayoutRun& operator=(const LayoutRun&) = delete;
 
 private:
-    static constexpr int handful = 5;
-
-    QString progressText(int done) const
-    {
-        return QStringLiteral("画像を並べています。（%1 / %2）").arg(done).arg(m_total);
-    }
-
-    void advance(int done)
-    {
-        if (!m_progress)
-            return;
-        m_progress->setLabelText(progressText(done));
-        m_progress->setValue(done);
-        stopWhenCancelled();
-    }
-
-    // The progress may be cancelled from anywhere (its button, its close box, a script).
-    void stopWhenCancelled()
-    {
-        if (m_progress && m_progress->wasCanceled())
-            m_program.composer().cancel();
-    }
-
     void laid(int number, const QString& path)
     {
         if (m_ending)
@@ -137,7 +104,8 @@ private:
         if (m_program.sheet().caption(number))
             f2.setWindowStateClassic(stateNormal);
         showLastLaid(f1, QFileInfo(path).fileName(), path, number);
-        stopWhenCancelled();
+        if (m_progress)
+            m_progress->checkCancelled();
     }
 
     void finish(const QStringList& skipped)
@@ -147,7 +115,7 @@ private:
         Composer& composer = m_program.composer();
         disconnect(&composer, nullptr, this, nullptr);
         composer.setConfirmation({});
-        delete m_progress;
+        m_progress.reset();
         deleteLater();
         if (m_ending)
             return;
@@ -161,34 +129,81 @@ private:
     }
 
     Program& m_program;
-    QPointer<QProgressDialog> m_progress;
-    const int m_total;
+    std::unique_ptr<SheetProgress> m_progress;
     bool m_ending = false;
 };
 
 } // namespace
 
-QProgressDialog* newSheetProgress(Form1& f1, const QString& objectName, const QString& text,
-                                  int total, Qt::WindowModality modality)
+std::unique_ptr<SheetProgress> SheetProgress::forWork(Program& program, const QString& objectName,
+                                                      const QString& textFormat, int total,
+                                                      Qt::WindowModality modality)
+{
+    constexpr int handful = 5;
+    if (total <= handful)
+        return nullptr;
+    return std::make_unique<SheetProgress>(program, objectName, textFormat, total, modality);
+}
+
+SheetProgress::SheetProgress(Program& program, const QString& objectName, const QString& textFormat,
+                             int total, Qt::WindowModality modality)
+    : m_composer(program.composer()), m_format(textFormat), m_total(total)
 {
     constexpr int progressDelayMs = 400;
-    auto* progress = new QProgressDialog(text, QStringLiteral("中止"), 0, total, &f1);
-    progress->setObjectName(objectName);
-    progress->setWindowTitle(programTitle());
-    progress->setWindowModality(modality);
-    progress->setAutoReset(false);
-    progress->setAutoClose(false);
-    progress->setMinimumDuration(progressDelayMs);
+    Form1& f1 = program.form1();
+    auto* dialog =
+        new QProgressDialog(m_format.arg(0).arg(total), QStringLiteral("中止"), 0, total, &f1);
+    m_dialog = dialog;
+    dialog->setObjectName(objectName);
+    dialog->setWindowTitle(programTitle());
+    dialog->setWindowModality(modality);
+    dialog->setAutoReset(false);
+    dialog->setAutoClose(false);
+    dialog->setMinimumDuration(progressDelayMs);
     // The progress must leave the preview and the confirmation box to be judged: it stands
     // beside the operation window, clear of the middle of the screen.
     if (const QScreen* screen = f1.screen()) {
         const QRect available = screen->availableGeometry();
-        progress->adjustSize();
-        progress->move(progressPlace(available, progress->frameGeometry().size(),
-                                     {f1.frameGeometry(), centredBoxArea(available)}));
+        dialog->adjustSize();
+        dialog->move(progressPlace(available, dialog->frameGeometry().size(),
+                                   {f1.frameGeometry(), centredBoxArea(available)}));
     }
-    progress->setValue(0);
-    return progress;
+    dialog->setValue(0);
+    connect(&m_composer, &Composer::progressed, this, [this](int done) { advance(done); });
+    connect(dialog, &QProgressDialog::canceled, this, [this] { m_composer.cancel(); });
+}
+
+SheetProgress::~SheetProgress()
+{
+    if (!m_dialog)
+        return;
+    // The window reports itself hidden while it is destroyed: nothing here follows it any
+    // more by then.
+    if (QWindow* window = m_dialog->windowHandle())
+        disconnect(window, nullptr, this, nullptr);
+    disconnect(m_dialog, nullptr, this, nullptr);
+    delete m_dialog;
+}
+
+void SheetProgress::checkCancelled()
+{
+    if (m_dialog && m_dialog->wasCanceled())
+        m_composer.cancel();
+}
+
+void SheetProgress::advance(int done)
+{
+    if (!m_dialog)
+        return;
+    m_dialog->setLabelText(m_format.arg(done).arg(m_total));
+    m_dialog->setValue(done);
+    checkCancelled();
+    // A cancelled progress hides its window, however it was cancelled.
+    QWindow* window = m_dialog->windowHandle();
+    if (window && !m_watchingWindow) {
+        m_watchingWindow = true;
+        connect(window, &QWindow::visibleChanged, this, [this] { checkCancelled(); });
+    }
 }
 
 void runLayoutStep(Program& program, const QString& folder, const QStringList& fileNames,

@@ -3,22 +3,53 @@
 
 #include "layout/slotpreparer.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <Qt>
+
+#include <memory>
 
 class QProgressDialog;
 
 namespace kumi {
 
-class Form1;
+class Composer;
 class Program;
 
-// The progress of long work on the sheet, as a layout shows it: the program's title, a
-// "中止" button, `total` steps, shown once the work takes a moment, beside the operation
-// window and clear of the middle of the screen. The caller owns it.
-QProgressDialog* newSheetProgress(Form1& f1, const QString& objectName, const QString& text,
-                                  int total, Qt::WindowModality modality);
+// The progress of the composer's long work on the sheet (a layout, an opening), as a
+// layout shows it: the program's title, a "中止" button, the steps done of `total` in
+// `textFormat` ("%1" done, "%2" the total), shown once the work takes a moment, beside the
+// operation window and clear of the middle of the screen. It follows the composer's
+// progress; a cancel from anywhere (its button, its close box, a script) cancels the
+// composer's work. Its window goes with it.
+class SheetProgress : public QObject
+{
+public:
+    // Nothing for a handful of steps or fewer, which end before a progress would show.
+    static std::unique_ptr<SheetProgress> forWork(Program& program, const QString& objectName,
+                                                  const QString& textFormat, int total,
+                                                  Qt::WindowModality modality);
+    SheetProgress(Program& program, const QString& objectName, const QString& textFormat, int total,
+                  Qt::WindowModality modality);
+    ~SheetProgress() override;
+
+    SheetProgress(const SheetProgress&) = delete;
+    SheetProgress& operator=(const SheetProgress&) = delete;
+
+    // Cancels the composer's work when the progress was cancelled.
+    void checkCancelled();
+
+private:
+    void advance(int done);
+
+    Composer& m_composer;
+    QPointer<QProgressDialog> m_dialog;
+    const QString m_format;
+    const int m_total;
+    bool m_watchingWindow = false;
+};
 
 // Starts laying the files `fileNames` of `folder`, in that order, on the sheet: one new
 // picture slot each, at the size of the operation window's size boxes, right of the slot

@@ -6,13 +6,7 @@ Usage: add-irot.py <in.heic> <out.heic> <quarter turns anticlockwise, 1..3>"""
 import struct
 import sys
 
-
-def boxes(data, start, end):
-    at = start
-    while at + 8 <= end:
-        size, kind = struct.unpack('>I4s', data[at:at + 8])
-        yield at, size, kind.decode('latin1')
-        at += size
+from isoboxes import boxes
 
 
 def main():

@@ -13,6 +13,8 @@ import os
 import struct
 import subprocess
 import sys
+
+from isoboxes import boxes
 import tempfile
 import zlib
 
@@ -29,14 +31,6 @@ def png(path, colour):
         f.write(b'\x89PNG\r\n\x1a\n' +
                 chunk(b'IHDR', struct.pack('>IIBBBBB', TILE, TILE, 8, 2, 0, 0, 0)) +
                 chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
-
-
-def boxes(data, start, end):
-    at = start
-    while at + 8 <= end:
-        size, kind = struct.unpack('>I4s', data[at:at + 8])
-        yield at, size, kind.decode('latin1')
-        at += size
 
 
 def tile_parts(path):

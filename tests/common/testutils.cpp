@@ -4,6 +4,8 @@
 #include "app/form1.h"
 #include "app/settingsfile.h"
 #include "layout/layoutstep.h"
+#include "sheet/form2.h"
+#include "toolkit/label.h"
 
 #include <QAction>
 #include <QApplication>
@@ -225,6 +227,16 @@ bool WhenShown::eventFilter(QObject* watched, QEvent* event)
         });
     }
     return false;
+}
+
+QWidget& shownWindow(Program& program, const QString& name)
+{
+    if (name == QLatin1String("Form2")) {
+        program.form2().show();
+        return program.form2();
+    }
+    program.form1().show();
+    return program.form1();
 }
 
 bool chooseOperationItem(Program& program, const QString& name)

@@ -41,6 +41,9 @@ startProgramFrom(const QString& programFolder, const QString& startFolder,
 // The same after writing the default settings file into `folder`.
 std::unique_ptr<StartedProgram> startProgramWithDefaults(const QString& folder);
 
+// The window `name` ("Form2": the sheet window; any other: the operation window), shown.
+QWidget& shownWindow(Program& program, const QString& name);
+
 // Chooses `name` of the operation window's menus as chooseMenuItem does, the window shown
 // first as start-up shows it.
 bool chooseOperationItem(Program& program, const QString& name);

@@ -19,20 +19,6 @@
 
 using namespace kumi;
 
-namespace {
-
-QWidget& windowNamed(Program& program, const QString& name)
-{
-    if (name == QLatin1String("Form2")) {
-        program.form2().show();
-        return program.form2();
-    }
-    program.form1().show();
-    return program.form1();
-}
-
-} // namespace
-
 class TestKeys : public QObject
 {
     Q_OBJECT
@@ -95,7 +81,7 @@ private slots:
         test::NameDialogScript names;
         names.steps = {test::NameDialogScript::typeName(QStringLiteral("album"))};
         p.dialogs().folders = {folder.path()};
-        test::pressKey(&windowNamed(p.program(), window), Qt::Key_S, Qt::ControlModifier);
+        test::pressKey(&test::shownWindow(p.program(), window), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(p.dialogs().folderTitles.size(), 1);
         const auto kept = readSheetFile(folder.filePath(QStringLiteral("album.kumi")));
         QVERIFY(kept);
@@ -118,7 +104,7 @@ private slots:
         const QString file = p.dir.filePath(QStringLiteral("kept.kumi"));
         QVERIFY(writeSheetFile(file, kept.program().sheet(), layoutInForce(kept.program())));
         p.dialogs().openFiles = {file};
-        test::pressKey(&windowNamed(p.program(), window), Qt::Key_O, Qt::ControlModifier);
+        test::pressKey(&test::shownWindow(p.program(), window), Qt::Key_O, Qt::ControlModifier);
         QTRY_COMPARE(p.program().sheet().maxid(), 2);
         QCOMPARE(p.dialogs().boxes.size(), 0);
     }
@@ -132,7 +118,7 @@ private slots:
         test::WhenShown preview(QStringLiteral("printPreview"), [](QWidget& shown) {
             QMetaObject::invokeMethod(&shown, "reject", Qt::QueuedConnection);
         });
-        test::pressKey(&windowNamed(p.program(), window), Qt::Key_P, Qt::ControlModifier);
+        test::pressKey(&test::shownWindow(p.program(), window), Qt::Key_P, Qt::ControlModifier);
         QVERIFY(preview.ran);
     }
 
@@ -143,7 +129,7 @@ private slots:
         QFETCH(QString, window);
         test::ProgramFixture p;
         QVERIFY(!p.started->ended);
-        test::pressKey(&windowNamed(p.program(), window), Qt::Key_Q, Qt::ControlModifier);
+        test::pressKey(&test::shownWindow(p.program(), window), Qt::Key_Q, Qt::ControlModifier);
         QVERIFY(p.started->ended);
     }
 };

@@ -30,16 +30,6 @@ void laySheet(SheetFixture& f)
     f.select(2);
 }
 
-QWidget& windowNamed(Program& program, const QString& name)
-{
-    if (name == QLatin1String("Form2")) {
-        program.form2().show();
-        return program.form2();
-    }
-    program.form1().show();
-    return program.form1();
-}
-
 // What the sheet window shows of the sheet.
 QImage shownSheet(Program& program)
 {
@@ -100,7 +90,7 @@ void TestUndoMenu::keysInBothWindows()
     const QImage erased = shownSheet(program);
     QVERIFY(erased != before);
 
-    QWidget& target = windowNamed(program, window);
+    QWidget& target = test::shownWindow(program, window);
     pressKey(&target, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(sheet.imagex(2));
     QVERIFY(sheet.imagex(2)->isVisible());

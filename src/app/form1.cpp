@@ -278,16 +278,16 @@ void Form1::buildMenus()
           0);
     item(m7, QStringLiteral("deteil1"), QStringLiteral("詳細設定"));
 
-    // The sheet's history: items that name their step (historymenu), held by the window for
-    // their keys. The menu bar has no room left for a menu of them.
+    // The sheet's history: items that name their step (historymenu). The bar has no room
+    // after "オプション", so their menu opens the bar's second line, as a classic menu bar
+    // wraps; the window holds the items too, for their keys.
+    QMenu* edit1 = addMenu(menuBarSecondLine(), QStringLiteral("edit1"), QStringLiteral("編集"));
     for (const auto& [name, caption] :
          {std::pair(QStringLiteral("undo1"), QStringLiteral("元に戻す")),
           std::pair(QStringLiteral("redo1"), QStringLiteral("やり直し"))}) {
-        auto* action = new QAction(caption, this);
-        action->setObjectName(name);
+        QAction* action = item(edit1, name, caption);
         action->setEnabled(false);
         addAction(action);
-        m_items.insert(name, action);
     }
 
     // The keys a desktop user tries first, shown beside their items; the sheet window

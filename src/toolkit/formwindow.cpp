@@ -59,6 +59,35 @@ QMenuBar* FormWindow::menuBar()
     return m_menuBar;
 }
 
+QMenuBar* FormWindow::menuBarSecondLine()
+{
+    if (!m_menuBarSecondLine) {
+        const int before = menuHeight();
+        m_menuBarSecondLine = new QMenuBar(this);
+        m_menuBarSecondLine->setNativeMenuBar(false);
+        m_menuBarSecondLine->setFont(menuBar()->font());
+        // The client area keeps its size: the window grows by the new line.
+        const int grown = menuHeight() - before;
+        if (grown > 0) {
+            if (m_border == Border::Sizable)
+                resize(width(), height() + grown);
+            else
+                setFixedSize(width(), height() + grown);
+        }
+        layoutClient();
+    }
+    return m_menuBarSecondLine;
+}
+
+int FormWindow::menuHeight() const
+{
+    int height = 0;
+    for (const QMenuBar* bar : {m_menuBar, m_menuBarSecondLine})
+        if (bar)
+            height += bar->sizeHint().height();
+    return height;
+}
+
 QSize FormWindow::frameAllowance() const
 {
     return m_border == Border::None ? QSize(0, 0) : QSize(7, 30);
@@ -83,7 +112,7 @@ void FormWindow::setClientAreaTwips(double width, double height)
 {
     const TwipsScale scale = screenScale();
     const QSize frame = frameAllowance();
-    const int menu = m_menuBar ? m_menuBar->sizeHint().height() : 0;
+    const int menu = menuHeight();
     setOuterTwips(width + scale.toTwipsX(frame.width()),
                   height + scale.toTwipsY(frame.height() + menu));
 }
@@ -150,9 +179,14 @@ void FormWindow::bringToFront()
 
 void FormWindow::layoutClient()
 {
-    const int top = m_menuBar ? m_menuBar->sizeHint().height() : 0;
-    if (m_menuBar)
-        m_menuBar->setGeometry(0, 0, width(), top);
+    int top = 0;
+    for (QMenuBar* bar : {m_menuBar, m_menuBarSecondLine}) {
+        if (!bar)
+            continue;
+        const int height = bar->sizeHint().height();
+        bar->setGeometry(0, top, width(), height);
+        top += height;
+    }
     m_client->setGeometry(0, top, width(), std::max(0, height() - top));
 }
 

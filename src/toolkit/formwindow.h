@@ -37,6 +37,10 @@ public:
 
     QWidget* client() const { return m_client; }
     QMenuBar* menuBar();
+    // The menu bar's second line, under the first, for menus the first has no room for
+    // (as a classic menu bar wraps); made on first use. The window keeps its client area
+    // and grows by the line.
+    QMenuBar* menuBarSecondLine();
 
     // Outer size and place in twips. A framed window's client area is 7 pixels narrower
     // and 30 pixels lower than its outer size, as on the classic desktop.
@@ -81,10 +85,13 @@ protected:
 
 private:
     void layoutClient();
+    // Pixels the menu bar's lines take above the client area.
+    int menuHeight() const;
 
     Border m_border;
     QWidget* m_client;
     QMenuBar* m_menuBar = nullptr;
+    QMenuBar* m_menuBarSecondLine = nullptr;
     std::function<bool()> m_mayClose;
 };
 

@@ -414,6 +414,25 @@ QList<Row> table()
         QCOMPARE(f.state().maxid, std::int16_t(0));
     });
 
+    // 編集: the sheet's history, on the bar's second line.
+    f1Item(
+        QStringLiteral("undo1"),
+        [](Fixture& f) {
+            QCOMPARE(f.form2().labelx(2)->borderStyle(), 1);
+            QCOMPARE(f.form1().redoItem()->text(), QStringLiteral("やり直し：枠無し"));
+        },
+        [](Fixture& f) { chooseMenuItem(f.form1(), QStringLiteral("m131(1)")); });
+    f1Item(
+        QStringLiteral("redo1"),
+        [](Fixture& f) {
+            QCOMPARE(f.form2().labelx(2)->borderStyle(), 0);
+            QCOMPARE(f.form1().undoItem()->text(), QStringLiteral("元に戻す：枠無し"));
+        },
+        [](Fixture& f) {
+            chooseMenuItem(f.form1(), QStringLiteral("m131(1)"));
+            chooseMenuItem(f.form1(), QStringLiteral("undo1"));
+        });
+
     // The operation window's buttons.
     add(
         1, QStringLiteral("Command10"),

@@ -394,14 +394,26 @@ void TestForm1::marksMoveWithinAGroup()
 
 void TestForm1::everyMenuEntryIsInTheTable()
 {
-    QMenuBar* bar = form1().findChild<QMenuBar*>();
-    QVERIFY(bar);
-    // Every menu of the bar is seen on it: none is pushed into an overflow button.
-    for (QAction* action : bar->actions())
-        QVERIFY2(bar->actionGeometry(action).right() < bar->width(),
-                 qPrintable(action->objectName()));
+    // The bar's two lines, one under the other, each as wide as the window.
+    const QList<QMenuBar*> lines{form1().menuBar(), form1().menuBarSecondLine()};
+    form1().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form1()));
+    QCOMPARE(lines[1]->y(), lines[0]->geometry().bottom() + 1);
     QStringList entries;
-    QList<QWidget*> holders{bar};
+    QList<QWidget*> holders;
+    for (QMenuBar* line : lines) {
+        QCOMPARE(line->width(), form1().width());
+        QVERIFY(line->isVisible());
+        // Every menu of the bar is seen on it: none is pushed into an overflow button.
+        for (QAction* action : line->actions())
+            QVERIFY2(line->actionGeometry(action).right() < line->width(),
+                     qPrintable(action->objectName()));
+        holders.append(line);
+    }
+    // The program's own menu after the classic ones: the sheet's history.
+    QCOMPARE(lines[1]->actions().size(), 1);
+    QCOMPARE(lines[1]->actions().first()->objectName(), QStringLiteral("edit1"));
+    QCOMPARE(lines[1]->actions().first()->text(), QStringLiteral("編集"));
     while (!holders.isEmpty()) {
         for (QAction* action : holders.takeFirst()->actions()) {
             entries.append(action->objectName());
@@ -412,6 +424,7 @@ void TestForm1::everyMenuEntryIsInTheTable()
     QStringList names;
     for (const MenuRow& row : menuTable())
         names.append(row.name);
+    names << QStringLiteral("edit1") << QStringLiteral("undo1") << QStringLiteral("redo1");
     entries.sort();
     names.sort();
     QCOMPARE(entries, names);

@@ -159,12 +159,11 @@ bool opens(QMenu* menu)
 
 bool chooseMenuItem(QWidget& window, const QString& name)
 {
-    QMenuBar* bar = window.findChild<QMenuBar*>();
     QAction* item = nullptr;
     for (QAction* action : window.findChildren<QAction*>(name))
         if (!action->isSeparator())
             item = action;
-    if (!bar || !item) {
+    if (!item) {
         QTest::qFail(qPrintable(QStringLiteral("no menu item %1").arg(name)), __FILE__, __LINE__);
         return false;
     }
@@ -177,6 +176,15 @@ bool chooseMenuItem(QWidget& window, const QString& name)
         path.prepend(menu);
     if (path.isEmpty()) {
         QTest::qFail("the item is in no menu", __FILE__, __LINE__);
+        return false;
+    }
+    // The line of the menu bar that holds the menu.
+    QMenuBar* bar = nullptr;
+    for (QMenuBar* line : window.findChildren<QMenuBar*>())
+        if (line->actions().contains(path.first()->menuAction()))
+            bar = line;
+    if (!bar) {
+        QTest::qFail("the menu is on no bar", __FILE__, __LINE__);
         return false;
     }
     clickOn(bar, bar->actionGeometry(path.first()->menuAction()).center());

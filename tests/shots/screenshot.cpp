@@ -5,6 +5,7 @@
 //   kumi_screenshot chart <out.png>         a sheet of a test chart with fine detail
 //   kumi_screenshot folderdialog <out.png>  the folder dialog, in Japanese
 //   kumi_screenshot filemenu <out.png>      the operation window's file menu, open
+//   kumi_screenshot editmenu <out.png>      its "編集" menu, on the bar's second line
 //   kumi_screenshot viewer-landscape <out.png>, viewer-portrait <out.png>
 //                                           a landscape or a portrait photo enlarged in the
 //                                           display mode checked at start
@@ -152,8 +153,9 @@ int folderDialog(const QString& out)
     return saved ? 0 : 1;
 }
 
-// The operation window with its file menu open, showing the items' keys.
-int fileMenu(const QString& out)
+// The operation window with one of its menus open ("f1", the file menu, shows the items'
+// keys; "edit1" is on the bar's second line).
+int openMenu(const QString& name, const QString& out)
 {
     QTemporaryDir dir;
     auto started = test::startProgramWithDefaults(dir.path());
@@ -163,10 +165,12 @@ int fileMenu(const QString& out)
     form1.show();
     if (!QTest::qWaitForWindowExposed(&form1))
         return 1;
-    auto* menu = form1.findChild<QMenu*>(QStringLiteral("f1"));
+    auto* menu = form1.findChild<QMenu*>(name);
     if (!menu)
         return 1;
-    const QMenuBar* bar = form1.menuBar();
+    const QMenuBar* bar = qobject_cast<const QMenuBar*>(menu->parent());
+    if (!bar)
+        return 1;
     menu->popup(bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).bottomLeft()));
     if (!QTest::qWaitForWindowExposed(menu))
         return 1;
@@ -230,7 +234,9 @@ int main(int argc, char* argv[])
     if (args[1] == QLatin1String("folderdialog"))
         return folderDialog(args[2]);
     if (args[1] == QLatin1String("filemenu"))
-        return fileMenu(args[2]);
+        return openMenu(QStringLiteral("f1"), args[2]);
+    if (args[1] == QLatin1String("editmenu"))
+        return openMenu(QStringLiteral("edit1"), args[2]);
     if (args[1] == QLatin1String("viewer-landscape") || args[1] == QLatin1String("viewer-portrait"))
         return viewerShot(args[2], args[1] == QLatin1String("viewer-portrait"));
     return 2;

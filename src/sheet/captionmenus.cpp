@@ -73,7 +73,6 @@ void applyTitleDialog(Program& program)
 
 void chooseCaptionBackground(Program& program, int k)
 {
-    program.form1().captionBackgroundMenu().check(k);
     SheetModel& sheet = program.sheet();
     const QString name = menuStepName(program.form1().captionBackgroundMenu(), k);
     if (k == 0) {
@@ -88,7 +87,6 @@ void chooseCaptionBackground(Program& program, int k)
 
 void chooseCaptionFrame(Program& program, int k)
 {
-    program.form1().captionFrameMenu().check(k);
     SheetModel& sheet = program.sheet();
     program.composer().step(menuStepName(program.form1().captionFrameMenu(), k),
                             [&sheet, k] { sheet.setCaptionsFramed(k == 0); });
@@ -96,10 +94,22 @@ void chooseCaptionFrame(Program& program, int k)
 
 void chooseCaptionFontSize(Program& program, int k)
 {
-    program.form1().captionFontSizeMenu().check(k);
     SheetModel& sheet = program.sheet();
     program.composer().step(menuStepName(program.form1().captionFontSizeMenu(), k),
                             [&sheet, k] { sheet.setCaptionsFontPoints(captionFontPoints(k)); });
+}
+
+void showCaptionLooks(Program& program)
+{
+    Form1& form1 = program.form1();
+    const CaptionLook& look = program.sheet().captionTemplate();
+    form1.captionBackgroundMenu().check(look.opaque ? 0 : 1);
+    form1.captionFrameMenu().check(look.framed ? 0 : 1);
+    // "標準" stands for every size but the two larger ones.
+    const double points = look.font.pointSizeF();
+    form1.captionFontSizeMenu().check(points == captionFontPoints(2)   ? 2
+                                      : points == captionFontPoints(1) ? 1
+                                                                       : 0);
 }
 
 } // namespace kumi

@@ -22,5 +22,7 @@ void chooseCaptionBackground(Program& program, int k);
 void chooseCaptionFrame(Program& program, int k);
 // m141(k): caption font 10, 12 or 14 point.
 void chooseCaptionFontSize(Program& program, int k);
+// Marks the items of m121, m131 and m141 that the captions' look in the sheet shows.
+void showCaptionLooks(Program& program);
 
 } // namespace kumi

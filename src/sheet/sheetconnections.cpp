@@ -50,6 +50,13 @@ void installSheet(Program& program)
     form1.onMenu(form1.captionFrameMenu(), [p](int k) { chooseCaptionFrame(*p, k); });
     form1.onMenu(form1.captionFontSizeMenu(), [p](int k) { chooseCaptionFontSize(*p, k); });
     form1.onMenu(form1.colourItem(), [p] { openColourPicker(*p); });
+    // The look menus' marks show the captions' look, however it changed: a menu, an undo,
+    // a sheet file opened.
+    QObject::connect(&program.sheet(), &SheetModel::captionChanged, &program, [p](int n, unsigned) {
+        if (n == 0)
+            showCaptionLooks(*p);
+    });
+    showCaptionLooks(program);
     // A colour picked (or a sheet file opened) changes the sheet model's colour; the windows
     // around the sheet follow it, not the picker.
     auto shown = std::make_shared<std::uint32_t>(program.sheet().background());

@@ -90,6 +90,18 @@ void Program::showSelection()
             label->setCaption(caption);
 }
 
+void Program::previewSelection()
+{
+    Form1& f1 = form1();
+    const SheetModel& sheet = m_composer.sheet();
+    if (const SheetSlot* slot = sheet.slot(sheet.selection())) {
+        const QRectF& place = slot->place;
+        f1.showPreview(slot->bitmap, static_cast<float>(place.height() / place.width()));
+    } else {
+        f1.clearPreview();
+    }
+}
+
 Program::~Program()
 {
     for (auto& form : m_forms)

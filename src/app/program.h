@@ -86,6 +86,9 @@ public:
 
     // Shows the model's selection in indexn2 and Label2's caption (the empty text for none).
     void refreshSelection() { showSelection(); }
+    // The operation window's preview shows the selected picture's slot bitmap, or nothing
+    // when no picture is selected.
+    void previewSelection();
 
     // The settings values in force, and writing them to the settings file of the settings
     // folder (a failed write says so and leaves the old file whole).

@@ -31,8 +31,18 @@ void installHistoryMenu(Program& program)
 {
     Form1& f1 = program.form1();
     Composer& composer = program.composer();
-    f1.onMenu(f1.undoItem(), [&composer] { composer.undo(); });
-    f1.onMenu(f1.redoItem(), [&composer] { composer.redo(); });
+    // The preview follows the selection a step brings back or takes away; a step that
+    // leaves the selection as it was leaves the preview too.
+    const auto stepping = [&program, &composer](void (Composer::*step)()) {
+        return [&program, &composer, step] {
+            const int selected = composer.sheet().selection();
+            (composer.*step)();
+            if (composer.sheet().selection() != selected)
+                program.previewSelection();
+        };
+    };
+    f1.onMenu(f1.undoItem(), stepping(&Composer::undo));
+    f1.onMenu(f1.redoItem(), stepping(&Composer::redo));
     const QUndoStack& stack = composer.history().stack();
     const auto show = [&f1, &composer, &stack] {
         const bool free = !composer.isLaying();

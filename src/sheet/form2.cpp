@@ -207,10 +207,7 @@ void Form2::selectPicture(int n)
     m_program.refreshSelection();
     f1.setWindowStateClassic(stateNormal);
     f1.show();
-    if (const SheetSlot* slot = sheet.slot(n)) {
-        const QRectF& place = slot->place;
-        f1.showPreview(slot->bitmap, static_cast<float>(place.height() / place.width()));
-    }
+    m_program.previewSelection();
 }
 
 void Form2::editCaption(int n)

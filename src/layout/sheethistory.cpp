@@ -68,14 +68,24 @@ std::vector<qint64> SheetHistory::heldByStep() const
 int SheetHistory::oldestKept() const
 {
     const std::vector<qint64> held = heldByStep();
-    qint64 total = 0;
+    qint64 bitmaps = 0;
+    qint64 records = 0;
     // The newest step stays, whatever it holds.
     for (int i = int(held.size()) - 1; i >= 0; --i) {
-        total += held[size_t(i)];
-        if (total > m_bitmapLimit && i < int(held.size()) - 1)
+        bitmaps += held[size_t(i)];
+        records += stepAt(m_stack, i)->recordBytes();
+        if ((bitmaps > m_bitmapLimit || records > m_recordLimit) && i < int(held.size()) - 1)
             return i + 1;
     }
     return 0;
+}
+
+qint64 SheetHistory::recordBytes() const
+{
+    qint64 bytes = 0;
+    for (int i = 0; i < m_stack.count(); ++i)
+        bytes += stepAt(m_stack, i)->recordBytes();
+    return bytes;
 }
 
 qint64 SheetHistory::heldBytes() const

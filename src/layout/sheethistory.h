@@ -22,17 +22,23 @@ public:
     virtual std::unique_ptr<SheetStep> copy() const = 0;
     // The bitmaps the step holds, to bound what the history keeps alive.
     virtual void collectBitmaps(std::vector<QImage>& bitmaps) const { Q_UNUSED(bitmaps); }
+    // Bytes of the step's own record besides the bitmaps (its copies of the sheet's lists),
+    // to bound what the history keeps alive.
+    virtual qint64 recordBytes() const { return 0; }
 };
 
 // The undo history of one sheet: a QUndoStack of SheetStep commands, bounded to
-// `stepLimit` steps and to `bitmapLimit` bytes of bitmaps that only the history holds
-// (pictures erased or laid and undone), whichever comes first; the oldest steps go.
+// `stepLimit` steps, to `bitmapLimit` bytes of bitmaps that only the history holds
+// (pictures erased or laid and undone) and to `recordLimit` bytes of the steps' records
+// (a sheet of thousands of pictures makes each record large), whichever comes first; the
+// oldest steps go.
 class SheetHistory : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int stepLimit = 200;
     static constexpr qint64 bitmapLimit = qint64(256) << 20;
+    static constexpr qint64 recordLimit = qint64(64) << 20;
 
     explicit SheetHistory(const SheetModel& sheet, QObject* parent = nullptr);
 
@@ -47,6 +53,10 @@ public:
     qint64 heldBytes() const;
     // Another bound on those bytes (a test).
     void setBitmapLimit(qint64 bytes) { m_bitmapLimit = bytes; }
+    // Bytes of the records of every step.
+    qint64 recordBytes() const;
+    // Another bound on those bytes (a test).
+    void setRecordLimit(qint64 bytes) { m_recordLimit = bytes; }
 
 private:
     // The bytes each step holds that no newer step and not the sheet holds, by index.
@@ -57,6 +67,7 @@ private:
     const SheetModel& m_sheet;
     QUndoStack m_stack;
     qint64 m_bitmapLimit = bitmapLimit;
+    qint64 m_recordLimit = recordLimit;
 };
 
 } // namespace kumi

@@ -64,4 +64,15 @@ void SnapshotStep::collectBitmaps(std::vector<QImage>& bitmaps) const
             bitmaps.push_back(slot.bitmap);
 }
 
+qint64 SnapshotStep::recordBytes() const
+{
+    // Paths, texts and fonts are shared with the sheet and the other states; the lists are
+    // each state's own.
+    qint64 bytes = 2 * qint64(sizeof(ComposerState));
+    for (const ComposerState* state : {&m_before, &m_after})
+        bytes += qint64(state->sheet.laid.capacity() * sizeof(SheetSlot) +
+                        state->sheet.stacking.capacity() * sizeof(SheetItem));
+    return bytes;
+}
+
 } // namespace kumi

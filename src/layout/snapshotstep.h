@@ -43,6 +43,7 @@ public:
     bool mergeWith(const QUndoCommand* other) override;
     std::unique_ptr<SheetStep> copy() const override;
     void collectBitmaps(std::vector<QImage>& bitmaps) const override;
+    qint64 recordBytes() const override;
 
 private:
     ComposerState m_before;

@@ -431,6 +431,22 @@ void TestHistory::historyIsBounded()
     QCOMPARE(history.count(), 1);
     composer.undo();
     QVERIFY(sheet.slot(3) && sheet.slot(4));
+
+    // The records of a sheet of many pictures are bounded too, with no bitmap held.
+    composer.startHistory();
+    const auto moveTitle = [&composer, &sheet](int i) {
+        composer.step(QString::number(i),
+                      [&sheet] { sheet.moveTitle(sheet.title().place + QPointF(1, 0)); });
+    };
+    moveTitle(0);
+    const qint64 perStep = composer.history().recordBytes();
+    QVERIFY(perStep > 2 * qint64(sizeof(SheetSlot)));
+    composer.history().setRecordLimit(5 * perStep);
+    for (int i = 1; i < 20; ++i)
+        moveTitle(i);
+    QCOMPARE(history.count(), 5);
+    QVERIFY(composer.history().recordBytes() <= 5 * perStep);
+    QCOMPARE(composer.history().heldBytes(), qint64(0));
 }
 
 QTEST_MAIN(TestHistory)

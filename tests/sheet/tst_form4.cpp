@@ -147,6 +147,7 @@ void TestForm4::cellPickColoursTheSheetBackground()
     f.layPictures(2);
     Form2& sheet = f.program().form2();
     const std::uint32_t captionBefore = sheet.labelx(1)->backColour();
+    const std::uint32_t sheetBefore = background(&sheet);
     Form4& picker = openPicker(f);
     click(picker, picker.labelx(63));
     const std::uint32_t chosen = paletteCell(63).colour;
@@ -160,6 +161,13 @@ void TestForm4::cellPickColoursTheSheetBackground()
     // The sheet shows it between the pictures.
     const QImage shown = sheet.picture1()->grab().toImage();
     QCOMPARE(fromQColor(shown.pixelColor(2, shown.height() - 2)), chosen);
+
+    // Undone, the colour leaves every window that showed it.
+    pressKey(&shownWindow(f.program(), QStringLiteral("Form2")), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.program().sheet().background(), sheetBefore);
+    QCOMPARE(f.program().form1().label(QStringLiteral("Label11"))->backColour(), sheetBefore);
+    QCOMPARE(background(&sheet), sheetBefore);
+    QCOMPARE(background(&f.program().form3()), sheetBefore);
 }
 
 void TestForm4::windowBackgroundPicksGrey()

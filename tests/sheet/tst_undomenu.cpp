@@ -5,7 +5,9 @@
 #include "layout/composer.h"
 #include "layout/layoutstep.h"
 #include "sheet/form2.h"
+#include "sheet/sheetmodel.h"
 #include "sheetfixture.h"
+#include "toolkit/imagebox.h"
 
 #include <QAction>
 #include <QTest>
@@ -100,10 +102,14 @@ void TestUndoMenu::keysInBothWindows()
     QCOMPARE(program.state().indexn2.toText(), QStringLiteral("2"));
     QCOMPARE(program.form1().label(QStringLiteral("Label2"))->caption(), QStringLiteral("2"));
     QCOMPARE(shownSheet(program), before);
+    // So does its preview.
+    const ImageBox* preview = program.form1().imagex(0);
+    QCOMPARE(preview->picture(), program.sheet().slot(2)->bitmap);
 
     pressKey(&target, Qt::Key_Y, Qt::ControlModifier);
     QVERIFY(!sheet.imagex(2));
     QCOMPARE(shownSheet(program), erased);
+    QVERIFY(preview->picture().isNull());
     pressKey(&target, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(shownSheet(program), before);
     pressKey(&target, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
@@ -146,9 +152,31 @@ void TestUndoMenu::itemsNameTheirSteps()
     QVERIFY(f.choose(QStringLiteral("scwid11(3)")));
     QCOMPARE(f1.undoItem()->text(), QStringLiteral("元に戻す：画面幅の２倍"));
     const double wide = program.sheet().size().width();
-    pressKey(&f1, Qt::Key_Z, Qt::ControlModifier);
+    // The items themselves, chosen from the "編集" menu by mouse.
+    QVERIFY(f.choose(QStringLiteral("undo1")));
     QVERIFY(program.sheet().size().width() < wide);
     QCOMPARE(f1.sheetWidthMenu().checkedIndex(), 0);
+    QCOMPARE(f1.redoItem()->text(), QStringLiteral("やり直し：画面幅の２倍"));
+    QVERIFY(f.choose(QStringLiteral("redo1")));
+    QCOMPARE(program.sheet().size().width(), wide);
+    QCOMPARE(f1.sheetWidthMenu().checkedIndex(), 3);
+
+    // The caption looks' marks follow the captions, back and forth.
+    QCOMPARE(f1.captionFrameMenu().checkedIndex(), 1);
+    QVERIFY(f.choose(QStringLiteral("m141(2)")));
+    QCOMPARE(f1.captionFontSizeMenu().checkedIndex(), 2);
+    QVERIFY(f.choose(QStringLiteral("m121(1)")));
+    QCOMPARE(f1.captionBackgroundMenu().checkedIndex(), 1);
+    for (int step = 0; step < 4; ++step)
+        pressKey(&f1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f1.undoItem()->text(), QStringLiteral("元に戻す：表示消去"));
+    QCOMPARE(f1.captionBackgroundMenu().checkedIndex(), 0);
+    QCOMPARE(f1.captionFontSizeMenu().checkedIndex(), 0);
+    QCOMPARE(f1.captionFrameMenu().checkedIndex(), 0);
+    QVERIFY(program.sheet().captionTemplate().framed);
+    pressKey(&f1, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(f1.captionFrameMenu().checkedIndex(), 1);
+    QVERIFY(!program.sheet().captionTemplate().framed);
 }
 
 void TestUndoMenu::stepMovesOfOneButtonAreOneStep()

@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QtEndian>
 
 #include <tiffio.h>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -249,14 +251,30 @@ std::optional<QImage> decodeRaster(QIODevice& device, const QByteArray& head, QS
     return image;
 }
 
+QLoggingCategory::CategoryFilter otherLogFilter = nullptr;
+
+// Qt's readers pass on what libpng and the other libraries say of a file as notes of
+// "qt.gui.imageio"; the other categories are left to the filter before.
+void quietImageIoNotes(QLoggingCategory* category)
+{
+    if (otherLogFilter)
+        otherLogFilter(category);
+    if (std::strcmp(category->categoryName(), "qt.gui.imageio") == 0) {
+        category->setEnabled(QtInfoMsg, false);
+        category->setEnabled(QtWarningMsg, false);
+    }
+}
+
 // libtiff writes its warnings and errors to standard error (Qt's reader leaves its handlers
-// as they are), beside the program's own messages: a TIFF that cannot be read is told by the
-// program's own message for the file, and a warning about one that can tells the user nothing.
+// as they are), and Qt's readers log what libpng says, beside the program's own messages: a
+// picture that cannot be read is told by the program's own message for the file, and a
+// warning about one that can tells the user nothing.
 void quietenLibraries()
 {
     static const bool quiet = [] {
         TIFFSetWarningHandler(nullptr);
         TIFFSetErrorHandler(nullptr);
+        otherLogFilter = QLoggingCategory::installFilter(quietImageIoNotes);
         return true;
     }();
     Q_UNUSED(quiet);
@@ -299,9 +317,9 @@ std::optional<QImage> DevicePicture::decode(QSize target)
     }
     if (looksLikeHeif(m_head))
         return m_heif ? m_heif->decode(target) : std::nullopt;
-    // Animations go to Qt's reader, which takes their first frame.
-    if (m_webp && !m_webp->animated)
-        return decodeWebp(m_device, *m_webp, target);
+    if (m_webp)
+        return m_webp->animated ? decodeWebpAnimation(m_device, *m_webp, target)
+                                : decodeWebp(m_device, *m_webp, target);
     if (!m_device.seek(0))
         return std::nullopt;
     return decodeRaster(m_device, m_head, target);
@@ -493,7 +511,7 @@ std::optional<PictureHeader> DevicePicture::header()
         const QSize size = m_heif->size();
         return PictureHeader{size, himetricFromPixels(size), false, m_heif->decoderBytes()};
     }
-    if (m_webp && !m_webp->animated) {
+    if (m_webp) {
         const QSize size = m_webp->pixels;
         if (qint64(size.width()) * size.height() > maxPictureOwnPixels)
             return std::nullopt;

@@ -11,7 +11,8 @@ class QIODevice;
 
 namespace kumi {
 
-// Still WebP pictures through libwebp, decoded straight to the size they are drawn at.
+// WebP pictures through libwebp, decoded straight to the size they are drawn at: a still
+// picture, or the first frame of an animation.
 
 // What a WebP file's first bytes (a few dozen) say about its picture.
 struct WebpHeader
@@ -39,5 +40,13 @@ qint64 webpDecoderBytes(const WebpHeader& header, QSize target);
 // with alpha, Format_RGB32 without. nullopt for an animation, a damaged file, or a picture whose
 // decode would pass maxDecoderBytes.
 std::optional<QImage> decodeWebp(QIODevice& device, const WebpHeader& header, QSize target);
+
+// Decodes the first frame of the animation of `header` read from `device` (its chunks are
+// walked to the first frame, whose bytes alone are read) at `target` pixels for the whole
+// canvas, or at the canvas's own size without one: the frame in its place on a clear canvas,
+// as QImage::Format_ARGB32 (or the frame's own format when it fills the canvas). nullopt
+// for a still picture, a damaged file, or a decode that would pass maxDecoderBytes.
+std::optional<QImage> decodeWebpAnimation(QIODevice& device, const WebpHeader& header,
+                                          QSize target);
 
 } // namespace kumi

@@ -5,12 +5,15 @@
 #include "picture/picturerefusal.h"
 #include "testfiles.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 #include <memory>
 
 #include <cstdio>
@@ -96,6 +99,13 @@ bool colourNear(QRgb a, QRgb b)
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
                std::abs(qBlue(a) - qBlue(b)) <
            40;
+}
+
+// The bytes of a fixture in tests/data/pictures; empty when it cannot be read.
+QByteArray pictureFixture(const QString& name)
+{
+    QFile file(test::testData(QStringLiteral("pictures/") + name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -200,9 +210,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, readableHvcc);
         QFETCH(qint64, planeBytes);
-        QFile fixture(test::testData(QStringLiteral("pictures/") + name));
-        QVERIFY(fixture.open(QIODevice::ReadOnly));
-        QByteArray file = fixture.readAll();
+        QByteArray file = pictureFixture(name);
+        QVERIFY(!file.isEmpty());
         if (!readableHvcc) {
             const qsizetype hvcc = file.indexOf("hvcC");
             QVERIFY(hvcc > 0);
@@ -301,6 +310,52 @@ private slots:
         QCOMPARE(pictureRefusal(path, {}), PictureRefusal::OverBudget);
     }
 
+    // An animation shows its first frame in its place on a clear canvas, read from the file
+    // up to that frame only: a file whose later frames are cut off shows it the same.
+    void webpAnimationsShowTheirFirstFrame_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRgb>("frame");
+        QTest::addColumn<bool>("cut");
+        const QRgb red = qRgb(255, 0, 0);
+        const QRgb halfGreen = qRgba(0, 255, 0, 128);
+        QTest::newRow("lossless frame") << "animated.webp" << red << false;
+        QTest::newRow("lossy frame with an alpha chunk")
+            << "animated_alpha.webp" << halfGreen << false;
+        QTest::newRow("later frames cut off") << "animated.webp" << red << true;
+    }
+    void webpAnimationsShowTheirFirstFrame()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRgb, frame);
+        QFETCH(bool, cut);
+        QByteArray bytes = pictureFixture(name);
+        QVERIFY(!bytes.isEmpty());
+        if (cut)
+            bytes.truncate(bytes.lastIndexOf("ANMF") + 12);
+        const std::optional<PictureHeader> header = readPictureHeaderData(bytes);
+        QVERIFY(header);
+        QCOMPARE(header->pixels, QSize(42, 44));
+        const auto near = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 &&
+                   std::abs(qBlue(a) - qBlue(b)) <= 8 && std::abs(qAlpha(a) - qAlpha(b)) <= 8;
+        };
+        // At its own size and at half of it, the frame at (10, 20) of 32 x 24.
+        for (const QSize target : {QSize(), QSize(21, 22)}) {
+            const std::optional<QImage> image = loadPictureData(bytes, target);
+            QVERIFY(image);
+            const double scale = target.isValid() ? 0.5 : 1.0;
+            QCOMPARE(image->size(), (QSizeF(42, 44) * scale).toSize());
+            const QImage argb = image->convertToFormat(QImage::Format_ARGB32);
+            const auto at = [&argb, scale](int x, int y) {
+                return argb.pixel(int(x * scale), int(y * scale));
+            };
+            QVERIFY2(near(at(26, 32), frame), qPrintable(QString::number(at(26, 32), 16)));
+            for (const QPoint clear : {QPoint(2, 2), QPoint(40, 10), QPoint(4, 40)})
+                QCOMPARE(qAlpha(at(clear.x(), clear.y())), 0);
+        }
+    }
+
     // Glyphs drawn at one spot by the tens of thousands are refused once their area passes
     // the work budget; a few lines of the same text are drawn.
     void metafileTextStormsAreRefused_data()
@@ -347,6 +402,36 @@ private slots:
         const QByteArray png = blackPng16(side);
         QCOMPARE(bool(loadPictureData(png, QSize(320, 240))), loads);
         QCOMPARE(bool(loadPictureData(png, QSize(1024, 768))), loads);
+    }
+
+    // What a decoding library says of a file it read anyway tells the user nothing: no
+    // message reaches the program's output, in the windows or on the command line.
+    void librariesSayNothingOfWhatTheyRead()
+    {
+        QImage picture(16, 16, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        picture.setText(QStringLiteral("Comment"), QStringLiteral("a note"));
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+        // The note's chunk ends in a checksum that does not match: libpng drops the chunk
+        // with a warning and reads the picture.
+        const qsizetype chunk = png.indexOf("tEXt");
+        QVERIFY(chunk > 4);
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + chunk - 4);
+        png[chunk + 4 + qsizetype(length)] = char(png[chunk + 4 + qsizetype(length)] ^ 0x5a);
+
+        static QStringList said;
+        said.clear();
+        const QtMessageHandler before = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext& context, const QString& text) {
+                said << QString::fromLatin1(context.category) + QStringLiteral(": ") + text;
+            });
+        const std::optional<QImage> read = loadPictureData(png, QSize(8, 8));
+        qInstallMessageHandler(before);
+        QVERIFY(read);
+        QCOMPARE(read->pixel(4, 4), QColor(Qt::darkCyan).rgb());
+        QVERIFY2(said.isEmpty(), qPrintable(said.join(QLatin1Char('\n'))));
     }
 };
 

@@ -15,22 +15,11 @@ import subprocess
 import sys
 
 from isoboxes import boxes
+from solidpng import solid_png
 import tempfile
-import zlib
 
 TILE = 64
 COLOURS = [(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 255)]
-
-
-def png(path, colour):
-    def chunk(kind, data):
-        return (struct.pack('>I', len(data)) + kind + data +
-                struct.pack('>I', zlib.crc32(kind + data) & 0xFFFFFFFF))
-    rows = b''.join(b'\0' + bytes(colour) * TILE for _ in range(TILE))
-    with open(path, 'wb') as f:
-        f.write(b'\x89PNG\r\n\x1a\n' +
-                chunk(b'IHDR', struct.pack('>IIBBBBB', TILE, TILE, 8, 2, 0, 0, 0)) +
-                chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
 
 
 def tile_parts(path):
@@ -138,7 +127,7 @@ def main():
         for n, colour in enumerate(COLOURS):
             source = os.path.join(work, '%d.png' % n)
             coded = os.path.join(work, '%d.heic' % n)
-            png(source, colour)
+            solid_png(source, TILE, TILE, colour)
             subprocess.run(['heif-enc', '-q', '90', source, '-o', coded], check=True,
                            stdout=subprocess.DEVNULL)
             tiles.append(tile_parts(coded))

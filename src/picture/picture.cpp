@@ -17,6 +17,7 @@
 #include <QtEndian>
 
 #include <tiffio.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -110,6 +111,60 @@ bool bmpDataComplete(const QByteArray& head, qint64 size)
     const qint64 height = std::abs(h->height);
     const qint64 stride = ((h->width * h->bitCount + 31) / 32) * 4;
     return static_cast<qint64>(h->offBits) + stride * height <= size;
+}
+
+// More chunks than this are left to libpng to walk (a few hundred thousand seeks at most).
+constexpr int maxPngChunksWalked = 1 << 18;
+
+// Whether the checksum after the chunk at `at` (its kind and `length` bytes of data)
+// matches them, read in pieces.
+bool pngChunkChecksumMatches(QIODevice& device, qint64 at, qint64 length)
+{
+    if (!device.seek(at + 4))
+        return false;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    for (qint64 left = 4 + length; left > 0;) {
+        const qint64 got = device.read(piece.data(), std::min<qint64>(left, piece.size()));
+        if (got <= 0)
+            return false;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.constData()), uInt(got));
+        left -= got;
+    }
+    const QByteArray stored = device.read(4);
+    return stored.size() == 4 && qFromBigEndian<quint32>(stored.constData()) == quint32(crc);
+}
+
+// libpng tells a file cut short, or a damaged chunk it cannot do without, on standard error
+// through its own error function, which Qt's reader leaves in place: refuse first a PNG
+// whose chunks run past the end of the device, or whose critical chunks (IHDR, PLTE, IDAT:
+// kinds in capitals) do not match their checksums. A damaged ancillary chunk is only
+// dropped by libpng with a warning, and the picture read.
+bool pngChunksComplete(QIODevice& device, const QByteArray& head)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (!head.startsWith(signature))
+        return true;
+    const qint64 size = device.size();
+    qint64 at = signature.size();
+    for (int i = 0; i < maxPngChunksWalked && at < size; ++i) {
+        if (at + 8 > size || !device.seek(at))
+            return false;
+        const QByteArray chunk = device.read(8);
+        if (chunk.size() != 8)
+            return false;
+        const qint64 length = qFromBigEndian<quint32>(chunk.constData());
+        // The length, the kind, the data and the checksum.
+        if (length > 0x7fffffff || at + 12 + length > size)
+            return false;
+        if (chunk.mid(4, 4) == "IEND")
+            return true;
+        const bool critical = chunk[4] >= 'A' && chunk[4] <= 'Z';
+        if (critical && !pngChunkChecksumMatches(device, at, length))
+            return false;
+        at += 12 + length;
+    }
+    return true;
 }
 
 bool isRunLengthBmp(const QByteArray& bytes)
@@ -217,7 +272,8 @@ QImage readFilled(QImageReader& reader, QSize own)
 // Qt's readers, decoding from the device where the file lies, at `head` (its first bytes).
 std::optional<QImage> decodeRaster(QIODevice& device, const QByteArray& head, QSize target)
 {
-    if (head.isEmpty() || !bmpDataComplete(head, device.size()))
+    if (head.isEmpty() || !bmpDataComplete(head, device.size()) ||
+        !pngChunksComplete(device, head) || !device.seek(0))
         return std::nullopt;
     RasterReader raster(device);
     if (!raster.accepted())

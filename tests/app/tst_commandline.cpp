@@ -15,6 +15,7 @@
 #include "toolkit/label.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -531,6 +532,18 @@ private slots:
         QVERIFY(put("items.heic", test::heifWithItems(10800, 4)));
         QVERIFY(put("deep.png", test::blackPng16(4200)));
         QVERIFY(put("overlong.tif", test::tiffWithOverlongRun()));
+        QVERIFY(put("cut.png",
+                    test::fileBytes(test::testData(QStringLiteral("pictures/cut_photo.png")))));
+        // A picture whose pixel data does not match its checksum.
+        QImage small(24, 16, QImage::Format_RGB32);
+        small.fill(Qt::darkRed);
+        QByteArray damaged;
+        QBuffer buffer(&damaged);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && small.save(&buffer, "PNG"));
+        const qsizetype end = damaged.lastIndexOf("IEND");
+        QVERIFY(end > 8);
+        damaged[end - 5] = char(damaged[end - 5] ^ 0x5a);
+        QVERIFY(put("checksum.png", damaged));
         // Larger than any picture the budget takes, and without disk space.
         QVERIFY(put("sparse.jpg", "\xFF\xD8\xFF\xE0"));
         QCOMPARE(::truncate(QFile::encodeName(folder.filePath("sparse.jpg")).constData(),
@@ -547,9 +560,13 @@ private slots:
         for (const KeptSlot& slot : sheet->pictures)
             laid << QFileInfo(slot.path).fileName();
         QCOMPARE(laid, (QStringList{"a.jpg", "overlong.tif", "rows.bmp"}));
-        // What libtiff says of the TIFF it decoded is not the user's business.
+        // What libtiff says of the TIFF it decoded is not the user's business, nor what
+        // libpng says of the PNG cut short: the program's own message names it.
         QVERIFY2(!run.err.contains(QLatin1String("PackBits")), qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QLatin1String("libpng")), qPrintable(run.err));
         for (const char* named : {"items.heic（壊れているか、読めない作りです）",
+                                  "cut.png（壊れているか、読めない作りです）",
+                                  "checksum.png（壊れているか、読めない作りです）",
                                   "sparse.jpg（画像のファイルとしては大きすぎます）", "deep.png（"})
             QVERIFY2(run.err.contains(QString::fromUtf8(named)), qPrintable(run.err));
     }

@@ -101,13 +101,6 @@ bool colourNear(QRgb a, QRgb b)
            40;
 }
 
-// The bytes of a fixture in tests/data/pictures; empty when it cannot be read.
-QByteArray pictureFixture(const QString& name)
-{
-    QFile file(test::testData(QStringLiteral("pictures/") + name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestHostilePictures : public QObject
@@ -210,7 +203,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, readableHvcc);
         QFETCH(qint64, planeBytes);
-        QByteArray file = pictureFixture(name);
+        QByteArray file = test::fileBytes(test::testData(QStringLiteral("pictures/") + name));
         QVERIFY(!file.isEmpty());
         if (!readableHvcc) {
             const qsizetype hvcc = file.indexOf("hvcC");
@@ -329,7 +322,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QRgb, frame);
         QFETCH(bool, cut);
-        QByteArray bytes = pictureFixture(name);
+        QByteArray bytes = test::fileBytes(test::testData(QStringLiteral("pictures/") + name));
         QVERIFY(!bytes.isEmpty());
         if (cut)
             bytes.truncate(bytes.lastIndexOf("ANMF") + 12);

@@ -2,6 +2,7 @@
 #include "sheet/sheetcanvas.h"
 
 #include "sheet/sheetaccessible.h"
+#include "toolkit/colors.h"
 #include "toolkit/geometry.h"
 
 #include <QPaintEvent>
@@ -103,6 +104,9 @@ void SheetCanvas::paintEvent(QPaintEvent* event)
 {
     const QRect exposed = event->rect();
     QPainter painter(this);
+    // At a zoom the sheet's last column and row of pixels are only partly the sheet's: they
+    // take its colour too, not what the window held there.
+    painter.fillRect(exposed, toQColor(m_model.background()));
     painter.translate(exposed.topLeft());
     m_renderer.render(painter, exposed, m_zoom);
 }

@@ -258,10 +258,10 @@ int main(int argc, char* argv[])
     const QStringList args = QApplication::arguments();
     if (args.size() == 5 && args[1] == QLatin1String("side"))
         return sideBySide(args[2], args[3], args[4]);
-    if (args.size() != 3)
-        return 2;
     if (args.size() == 4 && args[1] == QLatin1String("sheet40"))
         return sheet40(args[2], args[3]);
+    if (args.size() != 3)
+        return 2;
     if (args[1] == QLatin1String("sheet"))
         return sheet(args[2]);
     if (args[1] == QLatin1String("chart"))

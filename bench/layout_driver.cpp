@@ -118,10 +118,8 @@ int main(int argc, char* argv[])
     const double layoutSeconds = clock.nsecsElapsed() / 1e9;
     const long layoutPeakKb = peakResidentKb();
     qsizetype slotBytes = 0;
-    for (int m = 1; m <= program.state().maxid; ++m) {
-        if (const kumi::ImageBox* slot = program.form2().imagex(m))
-            slotBytes += slot->picture().sizeInBytes();
-    }
+    for (const kumi::SheetSlot& slot : program.sheet().laidSlots())
+        slotBytes += slot.bitmap.sizeInBytes();
 
     // The save draws the whole sheet from the model and writes it band by band.
     clock.restart();

@@ -6,7 +6,7 @@
 #include "browse/filelist.h"
 #include "browse/folderlist.h"
 #include "layout/previewfit.h"
-#include "sheet/sheetcontrols.h"
+#include "sheet/pictureframe.h"
 #include "toolkit/colors.h"
 #include "toolkit/controltable.h"
 #include "toolkit/fonts.h"
@@ -136,7 +136,7 @@ void Form1::buildControls()
     createControls(client(), controlTable());
     ImageBox* preview = m_imagex.at(0);
     preview->setStretch(true);
-    SheetControls::followPictureFrame(m_program.sheet(), *preview);
+    followPictureFrame(m_program.sheet(), *preview);
     setTwipsGeometry(preview, {3240, 1920, 2670, 1995});
     for (const char* work : {"Image1", "Picture2", "Label6", "Label7"})
         client()->findChild<QWidget*>(QString::fromLatin1(work))->hide();

@@ -303,7 +303,6 @@ bool Program::start()
     // The sheet window's controls gave the model its looks; the composer sizes it.
     m_composer.startSheet();
 
-    f2.labelx(0)->hide();
     f2.text1()->hide();
     f3.numberLabel()->setCaption(QStringLiteral("  N0. 1"));
 

@@ -4,20 +4,25 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "layout/composer.h"
-#include "sheet/sheetcontrols.h"
+#include "sheet/sheetcanvas.h"
+#include "sheet/sheetdesign.h"
 #include "sheet/sheetmodel.h"
 #include "sheet/sheetplacestep.h"
+#include "sheet/sheetview.h"
 #include "toolkit/controltable.h"
 #include "toolkit/drag.h"
 #include "toolkit/fonts.h"
 #include "toolkit/geometry.h"
-#include "toolkit/imagebox.h"
-#include "toolkit/label.h"
+#include "toolkit/screen.h"
 #include "toolkit/units.h"
 
+#include <QAction>
+#include <QCursor>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
+
+#include <utility>
 
 namespace kumi {
 
@@ -34,122 +39,144 @@ template <typename T> T* made(QWidget* parent, const ControlSpec& row)
 
 Form2::Form2(Program& program)
     : FormWindow(QStringLiteral("Form2"), Border::Sizable), m_program(program),
-      m_timer1(new QTimer(this)),
-      m_picture1(
-          made<QWidget>(client(), {"Picture1", ControlKind::PictureBox, "", {0, 120, 5295, 3015}})),
+      m_timer1(new QTimer(this)), m_picture1(new SheetCanvas(program.sheet(), client())),
       m_text2(made<QLineEdit>(
           m_picture1,
           {"Text2", ControlKind::TextBox, "", {1320, 2280, 3855, 495}, gothic, 15.75, true})),
       m_text1(
-          made<QLineEdit>(m_picture1, {"Text1", ControlKind::TextBox, "", {600, 480, 2055, 285}})),
-      m_label1(made<Label>(m_picture1, {"Label1",
-                                        ControlKind::Label,
-                                        "アルバム一覧表示",
-                                        {360, 1800, 3015, 360},
-                                        gothic,
-                                        18,
-                                        true,
-                                        {},
-                                        {},
-                                        true})),
-      m_labelx(QStringLiteral("Labelx"), made<Label>(m_picture1, {"Labelx(0)",
-                                                                  ControlKind::Label,
-                                                                  "Label1",
-                                                                  {120, 120, 630, 195},
-                                                                  {},
-                                                                  0,
-                                                                  false,
-                                                                  {},
-                                                                  {},
-                                                                  true})),
-      m_imagex(
-          QStringLiteral("Imagex"),
-          made<ImageBox>(m_picture1, {"Imagex(0)", ControlKind::Image, "", {15, 720, 75, 1095}}))
+          made<QLineEdit>(m_picture1, {"Text1", ControlKind::TextBox, "", {600, 480, 2055, 285}}))
 {
+    m_view = new SheetView(*m_picture1, *client());
     setWindowTitle(QStringLiteral(" 組写真"));
     setFont(windowsFont(gothic, 9.75));
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setInterval(5000);
     setOuterTwips(9900, 8010);
-    m_imagex.at(0)->setStretch(true);
+    moveTwips(m_picture1, 0, 120);
 
-    m_picture1->installEventFilter(this);
     onDrop(client(), [this](QWidget*, QPointF p) { dropAt(p); });
-    onDrop(m_picture1, [this](QWidget*, QPointF p) { dropAt({p.x() + m_x0, p.y() + m_y0}); });
+    onDrop(m_picture1, [this](QWidget*, QPointF p) {
+        // A caption or the title takes no drop; the sheet and its pictures do.
+        const std::optional<SheetItem> under = m_picture1->itemAt(twipsToPixels(p));
+        if (!under || under->part == SheetPart::Slot)
+            dropAt({p.x() + m_x0, p.y() + m_y0});
+    });
     connect(m_timer1, &QTimer::timeout, this, &Form2::timer1Tick);
-    connect(m_label1, &Label::doubleClicked, this, &Form2::editTitle);
     connect(m_text1, &QLineEdit::returnPressed, this, &Form2::finishCaptionEdit);
     connect(m_text2, &QLineEdit::returnPressed, this, &Form2::finishTitleEdit);
     load();
-    // From here on the sheet's slots, captions and title follow the sheet model.
-    new SheetControls(program.sheet(), *this);
+    addViewKeys();
+}
+
+void Form2::addViewKeys()
+{
+    const auto anchor = [this] {
+        const QPoint pointer = client()->mapFromGlobal(QCursor::pos());
+        return client()->rect().contains(pointer) ? pointer : client()->rect().center();
+    };
+    const auto add = [this](const char* name, QList<QKeySequence> keys, auto handler) {
+        auto* item = new QAction(this);
+        item->setObjectName(QString::fromLatin1(name));
+        item->setShortcuts(keys);
+        connect(item, &QAction::triggered, this, handler);
+        addAction(item);
+    };
+    add("zoomInKey",
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus)},
+        [this, anchor] { m_view->zoomIn(anchor()); });
+    add("zoomOutKey", {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        [this, anchor] { m_view->zoomOut(anchor()); });
+    add("actualSizeKey", {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { m_view->actualSize(); });
+    add("fitKey", {QKeySequence(Qt::CTRL | Qt::Key_9)}, [this] { m_view->fitWhole(); });
+    add("pageUpKey", {QKeySequence(Qt::Key_PageUp)}, [this] {
+        m_view->scrollBy({0, -client()->height()});
+    });
+    add("pageDownKey", {QKeySequence(Qt::Key_PageDown)}, [this] {
+        m_view->scrollBy({0, client()->height()});
+    });
+    add("homeKey", {QKeySequence(Qt::Key_Home)}, [this] { m_view->scrollToTop(); });
+    add("endKey", {QKeySequence(Qt::Key_End)}, [this] { m_view->scrollToBottom(); });
 }
 
 void Form2::load()
 {
-    m_imagex.at(0)->hide();
-    // The title is centred on the window, a half twip going to the even neighbour.
-    const double left = (outerWidthTwips() - twipsGeometry(m_label1).width) / 2;
-    moveTwips(m_label1, toInt16(left).value_or(0), 50);
-    m_label1->hide();
+    // A sheet still in the model from an earlier window is emptied; the sheet starts in
+    // the window's design, its title hidden and centred on the window.
+    SheetModel& sheet = m_program.sheet();
+    sheet.setScale(screenScale());
+    designSheet(sheet, m_picture1->palette().color(QPalette::Window));
+    sheet.setSize({5295, 3015});
     m_text2->hide();
-}
-
-ImageBox* Form2::loadImagex(int n)
-{
-    ImageBox* slot = m_imagex.load(n);
-    if (!slot)
-        return nullptr;
-    connect(slot, &ImageBox::mousePressed, this,
-            [this, n](Qt::MouseButton, QPointF p) { pressAt(p + slotPlace(n)); });
-    connect(slot, &ImageBox::mouseMoved, this, [this, slot](Qt::MouseButtons buttons, QPointF p) {
-        dragIfLeftButton(buttons, slot->mapToGlobal(twipsToPixels(p)).toPoint());
-    });
-    connect(slot, &ImageBox::doubleClicked, this, [this, n] { selectPicture(n); });
-    onDrop(slot, [this, n](QWidget*, QPointF p) {
-        const QPointF place = slotPlace(n);
-        const float x = static_cast<float>(place.x() + p.x());
-        const float y = static_cast<float>(place.y() + p.y());
-        dropAt({x + m_x0, y + m_y0});
-    });
-    return slot;
-}
-
-Label* Form2::loadLabelx(int n)
-{
-    Label* caption = m_labelx.load(n);
-    if (!caption)
-        return nullptr;
-    connect(caption, &Label::clicked, this, [this, n] {
-        m_program.sheet().raise({SheetPart::Caption, n});
-    });
-    connect(caption, &Label::doubleClicked, this, [this, n] { editCaption(n); });
-    return caption;
 }
 
 bool Form2::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_view && m_view->take(watched, event))
+        return true;
     const QEvent::Type type = event->type();
     auto* widget = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
     if (type == QEvent::MouseButtonPress && widget && widget->window() == this &&
         !widget->childAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
         // The press's first delivery, to the control under the pointer (not the same press
         // passed up to its parents): it ends the last press's claim to a drag, and a press
-        // on the bare sheet or on a picture makes a new one (the picture's own handler
-        // runs after this one).
+        // on the bare sheet or on a picture makes a new one.
         m_pressArmed = false;
+        m_pressedCaption = 0;
         if (widget == m_picture1)
-            pressAt(pixelsToTwips(static_cast<QMouseEvent*>(event)->position()));
+            sheetPress(*static_cast<QMouseEvent*>(event));
     } else if (type == QEvent::MouseButtonRelease) {
+        if (watched == m_picture1)
+            sheetRelease(*static_cast<QMouseEvent*>(event));
         m_pressArmed = false;
+    } else if (type == QEvent::MouseButtonDblClick && watched == m_picture1) {
+        sheetDoubleClick(*static_cast<QMouseEvent*>(event));
     } else if (type == QEvent::MouseMove && watched == m_picture1) {
         // While a button is held the sheet gets the moves of a press on it wherever the
-        // pointer goes, over pictures and captions too; moves passed up by a caption or
-        // an edit box come from a press that made no claim.
+        // pointer goes, over pictures and captions too.
         const auto* mouse = static_cast<QMouseEvent*>(event);
         dragIfLeftButton(mouse->buttons(), mouse->globalPosition().toPoint());
     }
     return FormWindow::eventFilter(watched, event);
+}
+
+void Form2::sheetPress(const QMouseEvent& event)
+{
+    const std::optional<SheetItem> under = m_picture1->itemAt(event.position());
+    if (!under || under->part == SheetPart::Slot)
+        pressAt(pixelsToTwips(event.position()));
+    else if (under->part == SheetPart::Caption && event.button() == Qt::LeftButton)
+        m_pressedCaption = under->number;
+}
+
+void Form2::sheetRelease(const QMouseEvent& event)
+{
+    // A click on a caption brings it to the front: pressed and released on it.
+    const int pressed = std::exchange(m_pressedCaption, 0);
+    if (pressed && event.button() == Qt::LeftButton &&
+        m_picture1->itemGeometry({SheetPart::Caption, pressed})
+            .contains(event.position().toPoint()))
+        m_program.sheet().raise({SheetPart::Caption, pressed});
+}
+
+void Form2::sheetDoubleClick(const QMouseEvent& event)
+{
+    if (event.button() != Qt::LeftButton)
+        return;
+    const std::optional<SheetItem> under = m_picture1->itemAt(event.position());
+    if (!under)
+        return;
+    switch (under->part) {
+    case SheetPart::Slot:
+        selectPicture(under->number);
+        return;
+    case SheetPart::Caption:
+        editCaption(under->number);
+        return;
+    case SheetPart::Title:
+        editTitle();
+        return;
+    }
 }
 
 QPointF Form2::sheetPlace() const
@@ -161,12 +188,6 @@ QPointF Form2::sheetPlace() const
 void Form2::placeSheet(QPointF leftTop)
 {
     moveTwips(m_picture1, leftTop.x(), leftTop.y());
-}
-
-QPointF Form2::slotPlace(int n) const
-{
-    const SheetSlot* slot = m_program.sheet().slot(n);
-    return slot ? slot->place.topLeft() : QPointF();
 }
 
 void Form2::pressAt(QPointF sheetPoint)
@@ -215,7 +236,9 @@ void Form2::editCaption(int n)
     const SheetCaption* caption = m_program.sheet().caption(n);
     if (!caption)
         return;
-    moveTwips(m_text1, caption->place.x(), caption->place.y() + 350);
+    // Under the caption's place in the view, as far below it as at any zoom.
+    const double zoom = m_picture1->zoom();
+    moveTwips(m_text1, caption->place.x() * zoom, caption->place.y() * zoom + 350);
     m_indexn3 = static_cast<std::int16_t>(n);
     m_text1->show();
     // Edit boxes lie above the pictures and captions.
@@ -241,7 +264,9 @@ void Form2::editTitle()
     m_program.state().movetarget = 1;
     const SheetModel& sheet = m_program.sheet();
     const SheetCaption& title = sheet.title();
-    moveTwips(m_text2, title.place.x(), title.place.y() + sheet.captionSize(title).height() + 40);
+    const double zoom = m_picture1->zoom();
+    moveTwips(m_text2, title.place.x() * zoom,
+              (title.place.y() + sheet.captionSize(title).height()) * zoom + 40);
     m_text2->setText(title.text);
     m_text2->show();
     m_text2->raise();

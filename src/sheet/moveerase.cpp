@@ -7,9 +7,6 @@
 #include "sheet/form2.h"
 #include "sheet/sheetmodel.h"
 #include "sheet/sheetplacestep.h"
-#include "toolkit/geometry.h"
-#include "toolkit/imagebox.h"
-#include "toolkit/label.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -32,24 +29,11 @@ bool ticked(const QCheckBox* box)
     return box && box->isChecked();
 }
 
-void stepControl(QWidget* control, MoveDirection direction, double step)
-{
-    if (!control)
-        return;
-    const TwipsRect place = twipsGeometry(control);
-    const QPointF moved = steppedPlace({place.left, place.top}, direction, step);
-    moveTwips(control, moved.x(), moved.y());
-}
-
-void stepTitle(Program& program, QWidget* control, MoveDirection direction)
+void stepTitle(Program& program, MoveDirection direction)
 {
     const double step =
         stepSize(MoveTarget::Title, direction, ticked(program.form1().fastMoveBox()));
     SheetModel& sheet = program.sheet();
-    if (control != program.form2().label1()) {
-        stepControl(control, direction, step);
-        return;
-    }
     // Presses of one button in a row are one step.
     const QPushButton* button = directionButton(program.form1(), direction);
     program.composer().step(
@@ -62,24 +46,24 @@ void stepTitle(Program& program, QWidget* control, MoveDirection direction)
 
 } // namespace
 
-void moveright(Program& program, QWidget* control)
+void moveright(Program& program)
 {
-    stepTitle(program, control, MoveDirection::Right);
+    stepTitle(program, MoveDirection::Right);
 }
 
-void moveleft(Program& program, QWidget* control)
+void moveleft(Program& program)
 {
-    stepTitle(program, control, MoveDirection::Left);
+    stepTitle(program, MoveDirection::Left);
 }
 
-void moveup(Program& program, QWidget* control)
+void moveup(Program& program)
 {
-    stepTitle(program, control, MoveDirection::Up);
+    stepTitle(program, MoveDirection::Up);
 }
 
-void movedown(Program& program, QWidget* control)
+void movedown(Program& program)
 {
-    stepTitle(program, control, MoveDirection::Down);
+    stepTitle(program, MoveDirection::Down);
 }
 
 void stepMove(Program& program, MoveDirection direction)
@@ -92,9 +76,9 @@ void stepMove(Program& program, MoveDirection direction)
     const double step = stepSize(target, direction, ticked(program.form1().fastMoveBox()));
     switch (target) {
     case MoveTarget::Title: {
-        using Procedure = void (*)(Program&, QWidget*);
+        using Procedure = void (*)(Program&);
         constexpr Procedure procedures[] = {moveright, moveleft, moveup, movedown};
-        procedures[static_cast<int>(direction)](program, sheet.label1());
+        procedures[static_cast<int>(direction)](program);
         return;
     }
     case MoveTarget::Sheet:
@@ -176,7 +160,6 @@ void eraseAll(Program& program)
     // Slots, captions, the title and the selection go from the sheet; "無し" is marked.
     program.composer().step(program.form1().eraseAllButton()->text(), [&program] {
         program.composer().eraseAll();
-        program.form2().picture1()->update();
         clearSelection(program);
     });
 }

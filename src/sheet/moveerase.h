@@ -3,17 +3,15 @@
 
 #include "sheet/steprules.h"
 
-class QWidget;
-
 namespace kumi {
 
 class Program;
 
 // The step procedures for the album title: one step of 80 twips (300 with "高速移動").
-void moveright(Program& program, QWidget* control);
-void moveleft(Program& program, QWidget* control);
-void moveup(Program& program, QWidget* control);
-void movedown(Program& program, QWidget* control);
+void moveright(Program& program);
+void moveleft(Program& program);
+void moveup(Program& program);
+void movedown(Program& program);
 
 // "右移動", "左移動", "上移動", "下移動": the title, the whole sheet or the selected picture
 // with its caption, one step in `direction`.

@@ -113,6 +113,9 @@ bool SheetModel::eraseSlot(int n)
 
 void SheetModel::eraseAll()
 {
+    // Everything but the title leaves the stacking at once: erasing the slots one by one
+    // would search it for each, quadratic in a sheet of thousands.
+    m_stacking = {{SheetPart::Title, 0}};
     for (int n = 1; n <= maxid(); ++n)
         eraseSlot(n);
     m_slots.clear();

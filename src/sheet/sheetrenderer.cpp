@@ -98,6 +98,42 @@ void SheetRenderer::render(QPainter& painter, const QRect& band, double scale) c
     painter.restore();
 }
 
+namespace {
+
+const SheetCaption* captionOf(const SheetModel& model, const SheetItem& item)
+{
+    return item.part == SheetPart::Title ? &model.title() : model.caption(item.number);
+}
+
+} // namespace
+
+QRect SheetRenderer::itemRect(const SheetItem& item) const
+{
+    if (item.part == SheetPart::Slot) {
+        const SheetSlot* slot = m_model.slot(item.number);
+        return slot ? pixelRect(slot->place) : QRect();
+    }
+    const SheetCaption* caption = captionOf(m_model, item);
+    return caption ? pixelRect({caption->place, m_model.captionSize(*caption)}) : QRect();
+}
+
+bool SheetRenderer::itemShown(const SheetItem& item) const
+{
+    if (item.part == SheetPart::Slot)
+        return m_model.slot(item.number) != nullptr;
+    const SheetCaption* caption = captionOf(m_model, item);
+    return caption && caption->shown;
+}
+
+std::optional<SheetItem> SheetRenderer::itemAt(QPoint pixel) const
+{
+    const std::vector<SheetItem>& stacking = m_model.stacking();
+    for (auto item = stacking.rbegin(); item != stacking.rend(); ++item)
+        if (itemShown(*item) && itemRect(*item).contains(pixel))
+            return *item;
+    return std::nullopt;
+}
+
 QImage SheetRenderer::renderBand(int top, int height, double scale) const
 {
     const QSize whole = pixelSize(scale);

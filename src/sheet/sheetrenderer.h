@@ -5,12 +5,15 @@
 #include <QRect>
 #include <QSize>
 
+#include <optional>
+
 class QPainter;
 
 namespace kumi {
 
 class SheetModel;
 struct SheetCaption;
+struct SheetItem;
 struct SheetSlot;
 
 // Draws the sheet model: its background, then the album title, slots and captions in the
@@ -32,6 +35,15 @@ public:
     // The rows from `top` on, `height` rows (fewer at the sheet's bottom), as a picture
     // without an alpha channel; a null picture when it cannot be made.
     QImage renderBand(int top, int height, double scale = 1) const;
+
+    // The pixels `item` covers at scale 1, shown or hidden; an empty rectangle when it is
+    // not on the sheet (erased, or a caption of no slot).
+    QRect itemRect(const SheetItem& item) const;
+    // Whether `item` is on the sheet and drawn.
+    bool itemShown(const SheetItem& item) const;
+    // What is drawn topmost at `pixel` (scale 1), walking the stacking order from the top;
+    // nothing on the bare sheet. Linear in the number of items.
+    std::optional<SheetItem> itemAt(QPoint pixel) const;
 
 private:
     QRect pixelRect(const QRectF& twips) const;

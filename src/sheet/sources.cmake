@@ -15,6 +15,9 @@ list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/form6.cpp
   ${CMAKE_CURRENT_LIST_DIR}/moveerase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/captionmenus.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sheetcontrols.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sheetcanvas.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sheetaccessible.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sheetview.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pictureframe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetplacestep.cpp
 )

@@ -4,7 +4,7 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "picture/picture.h"
-#include "sheet/sheetcontrols.h"
+#include "sheet/pictureframe.h"
 #include "sheet/sheetmodel.h"
 #include "toolkit/controltable.h"
 #include "toolkit/fonts.h"
@@ -67,7 +67,7 @@ Form3::Form3(Program& program)
     createControls(client(), controlTable());
     m_image1 = client()->findChild<ImageBox*>(QStringLiteral("Image1"));
     m_image1->setStretch(true);
-    SheetControls::followPictureFrame(program.sheet(), *m_image1);
+    followPictureFrame(program.sheet(), *m_image1);
     m_overlay = new RubberOverlay(client());
     m_overlay->setGeometry(client()->rect());
     m_overlay->raise();

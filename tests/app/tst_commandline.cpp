@@ -648,26 +648,26 @@ private slots:
         const SheetModel& before = kept.program().sheet();
         QCOMPARE(program.sheet().maxid(), 4);
         QCOMPARE(program.state().maxid, 4);
-        QWidget& shown = program.form2();
-        QWidget& original = kept.form2();
+        Form2& shown = program.form2();
+        Form2& original = kept.form2();
         for (int n = 1; n <= 4; ++n) {
             const QString slot = QStringLiteral("Imagex(%1)").arg(n);
             const QString caption = QStringLiteral("Labelx(%1)").arg(n);
             if (!before.slot(n) || before.slot(n)->erased) {
-                const auto* gone = shown.findChild<QWidget*>(slot);
+                const test::SheetPiece gone = test::findPiece(shown, slot);
                 QVERIFY2(!gone || gone->isHidden(), qPrintable(slot));
                 continue;
             }
-            const auto* picture = shown.findChild<QWidget*>(slot);
+            const test::SheetPiece picture = test::findPiece(shown, slot);
             QVERIFY2(picture && picture->isVisible(), qPrintable(slot));
-            QCOMPARE(twipsGeometry(picture), twipsGeometry(original.findChild<QWidget*>(slot)));
+            QCOMPARE(twipsGeometry(picture), twipsGeometry(test::findPiece(original, slot)));
             QCOMPARE(program.sheet().slot(n)->place, before.slot(n)->place);
-            const auto* label = shown.findChild<Label*>(caption);
+            const test::SheetPiece label = test::findPiece(shown, caption);
             QVERIFY2(label && label->isVisible(), qPrintable(caption));
             QCOMPARE(label->caption(), before.caption(n)->text);
-            QCOMPARE(twipsGeometry(label), twipsGeometry(original.findChild<QWidget*>(caption)));
+            QCOMPARE(twipsGeometry(label), twipsGeometry(test::findPiece(original, caption)));
         }
-        const auto* title = shown.findChild<Label*>(QStringLiteral("Label1"));
+        const test::SheetPiece title = test::findPiece(shown, QStringLiteral("Label1"));
         QVERIFY(title && title->isVisible());
         QCOMPARE(title->caption(), QStringLiteral("夏の旅"));
         QCOMPARE(SheetRenderer(program.sheet()).renderBand(0, 1 << 20),
@@ -705,8 +705,8 @@ private slots:
         QVERIFY(!started->ended);
         QCOMPARE(program.sheet().maxid(), 0);
         QCOMPARE(program.state().maxid, 0);
-        const FormWindow* sheet = program.loadedForm(2);
-        QVERIFY(!sheet || !sheet->findChild<QWidget*>(QStringLiteral("Imagex(1)")));
+        QVERIFY(!program.loadedForm(2) ||
+                !test::findPiece(program.form2(), QStringLiteral("Imagex(1)")));
     }
 };
 

@@ -64,7 +64,7 @@ struct Fixture : ProgramFixture
         form1().show();
         QTest::qWaitForWindowExposed(&form1());
         QTest::qWaitForWindowExposed(&form2());
-        ImageBox* slot = form2().imagex(2);
+        const test::SheetPiece slot = test::imagex(form2(), 2);
         QTest::mouseDClick(form2().windowHandle(), Qt::LeftButton, {},
                            slot->mapTo(&form2(), slot->rect().center()));
     }
@@ -242,31 +242,32 @@ QList<Row> table()
     }
     f1Item(QStringLiteral("m11(6)"), [](Fixture& f) {
         for (int n = 1; n <= 3; ++n)
-            QVERIFY(f.form2().labelx(n)->isHidden());
+            QVERIFY(test::labelx(f.form2(), n)->isHidden());
     });
     f1Item(
         QStringLiteral("m11x"),
         [](Fixture& f) {
             for (int n = 1; n <= 3; ++n)
-                QVERIFY(f.form2().labelx(n)->isVisible());
+                QVERIFY(test::labelx(f.form2(), n)->isVisible());
         },
         [](Fixture& f) {
             for (int n = 1; n <= 3; ++n)
-                f.form2().labelx(n)->hide();
+                test::labelx(f.form2(), n)->hide();
         });
     f1Item(
-        QStringLiteral("al11(0)"), [](Fixture& f) { QVERIFY(f.form2().label1()->isHidden()); },
-        [](Fixture& f) { f.form2().label1()->show(); });
+        QStringLiteral("al11(0)"), [](Fixture& f) { QVERIFY(test::label1(f.form2())->isHidden()); },
+        [](Fixture& f) { test::label1(f.form2())->show(); });
     f1Item(
-        QStringLiteral("al11(1)"), [](Fixture& f) { QVERIFY(f.form2().label1()->isVisible()); },
-        [](Fixture& f) { f.form2().label1()->hide(); });
+        QStringLiteral("al11(1)"),
+        [](Fixture& f) { QVERIFY(test::label1(f.form2())->isVisible()); },
+        [](Fixture& f) { test::label1(f.form2())->hide(); });
     {
         auto titler = std::make_shared<std::unique_ptr<WhenShown>>();
         f1Item(
             QStringLiteral("al11(2)"),
             [titler](Fixture& f) {
                 QVERIFY((*titler)->ran);
-                QCOMPARE(f.form2().label1()->caption(), QStringLiteral("夏の旅"));
+                QCOMPARE(test::label1(f.form2())->caption(), QStringLiteral("夏の旅"));
             },
             [titler](Fixture&) {
                 // The title dialog: a title typed and its "ＯＫ" button.
@@ -281,23 +282,23 @@ QList<Row> table()
     f1Item(QStringLiteral("m121(0)"), [](Fixture& f) {
         QCOMPARE(f.state().midasicol, std::int16_t(1));
         QVERIFY(f.program().loadedForm(4) && f.program().loadedForm(4)->isVisible());
-        QCOMPARE(f.form2().labelx(1)->backStyle(), 1);
+        QCOMPARE(test::labelx(f.form2(), 1)->backStyle(), 1);
     });
     f1Item(QStringLiteral("m121(1)"), [](Fixture& f) {
         for (int n = 1; n <= 3; ++n)
-            QCOMPARE(f.form2().labelx(n)->backStyle(), 0);
+            QCOMPARE(test::labelx(f.form2(), n)->backStyle(), 0);
     });
     f1Item(
         QStringLiteral("m131(0)"),
-        [](Fixture& f) { QCOMPARE(f.form2().labelx(2)->borderStyle(), 1); },
-        [](Fixture& f) { f.form2().labelx(2)->setBorderStyle(0); });
+        [](Fixture& f) { QCOMPARE(test::labelx(f.form2(), 2)->borderStyle(), 1); },
+        [](Fixture& f) { f.program().sheet().setCaptionsFramed(false); });
     f1Item(QStringLiteral("m131(1)"),
-           [](Fixture& f) { QCOMPARE(f.form2().labelx(2)->borderStyle(), 0); });
+           [](Fixture& f) { QCOMPARE(test::labelx(f.form2(), 2)->borderStyle(), 0); });
     for (int k = 0; k <= 2; ++k) {
         f1Item(
             QStringLiteral("m141(%1)").arg(k),
             [k](Fixture& f) {
-                const double points = f.form2().labelx(1)->font().pointSizeF();
+                const double points = test::labelx(f.form2(), 1)->font().pointSizeF();
                 QCOMPARE(points, (std::array<double, 3>{10, 12, 14}[k]));
                 QCOMPARE(f.form1().menuGroup(QStringLiteral("m141")).checkedIndex(), k);
             },
@@ -376,10 +377,10 @@ QList<Row> table()
         f1Item(
             QStringLiteral("m711(%1)").arg(i),
             [i](Fixture& f) {
-                QCOMPARE(f.form2().imagex(0)->borderStyle(), i);
+                QCOMPARE(f.program().sheet().slotTemplateFramed(), bool(i));
                 QCOMPARE(f.program().form3().image1()->borderStyle(), i);
             },
-            [i](Fixture& f) { f.form2().imagex(0)->setBorderStyle(1 - i); });
+            [i](Fixture& f) { f.program().sheet().setSlotTemplateFramed(i == 0); });
     }
     f1Item(QStringLiteral("m72"), [](Fixture& f) {
         QVERIFY(f.program().loadedForm(4) && f.program().loadedForm(4)->isVisible());
@@ -418,14 +419,14 @@ QList<Row> table()
     f1Item(
         QStringLiteral("undo1"),
         [](Fixture& f) {
-            QCOMPARE(f.form2().labelx(2)->borderStyle(), 1);
+            QCOMPARE(test::labelx(f.form2(), 2)->borderStyle(), 1);
             QCOMPARE(f.form1().redoItem()->text(), QStringLiteral("やり直し：枠無し"));
         },
         [](Fixture& f) { chooseMenuItem(f.form1(), QStringLiteral("m131(1)")); });
     f1Item(
         QStringLiteral("redo1"),
         [](Fixture& f) {
-            QCOMPARE(f.form2().labelx(2)->borderStyle(), 0);
+            QCOMPARE(test::labelx(f.form2(), 2)->borderStyle(), 0);
             QCOMPARE(f.form1().undoItem()->text(), QStringLiteral("元に戻す：枠無し"));
         },
         [](Fixture& f) {
@@ -461,13 +462,13 @@ QList<Row> table()
             QCOMPARE(files->selectedItems(), found);
         });
     add(1, QStringLiteral("Command6"), [](Fixture& f) {
-        QVERIFY(!f.form2().imagex(2));
-        QVERIFY(f.form2().imagex(1) && f.form2().imagex(3));
+        QVERIFY(!test::imagex(f.form2(), 2));
+        QVERIFY(test::imagex(f.form2(), 1) && test::imagex(f.form2(), 3));
         QCOMPARE(f.form1().label(QStringLiteral("Label2"))->caption(), QString());
     });
     add(1, QStringLiteral("Command9"), [](Fixture& f) {
         QCOMPARE(f.state().maxid, std::int16_t(0));
-        QVERIFY(!f.form2().imagex(1));
+        QVERIFY(!test::imagex(f.form2(), 1));
     });
     add(1, QStringLiteral("Command8"), [](Fixture& f) {
         Form3& viewer = f.program().form3();
@@ -484,8 +485,8 @@ QList<Row> table()
     for (const auto& [name, direction] : moves) {
         const QPointF way = direction;
         add(1, name, [way](Fixture& f) {
-            const TwipsRect now = twipsGeometry(f.form2().imagex(2));
-            const TwipsRect other = twipsGeometry(f.form2().imagex(1));
+            const TwipsRect now = twipsGeometry(test::imagex(f.form2(), 2));
+            const TwipsRect other = twipsGeometry(test::imagex(f.form2(), 1));
             QVERIFY(other.left == 210);
             // The selected picture moved that way, and only it.
             const double dx = now.left - f.selectedBefore.left;
@@ -587,7 +588,7 @@ void TestEveryControl::eachDoesWhatItSays()
     QVERIFY(f.started->started);
     QCOMPARE(f.state().maxid, std::int16_t(3));
     QCOMPARE(f.state().indexn2.toText(), QStringLiteral("2"));
-    f.selectedBefore = twipsGeometry(f.form2().imagex(2));
+    f.selectedBefore = twipsGeometry(test::imagex(f.form2(), 2));
     const QString before = QDir::currentPath();
     if (row.before)
         row.before(f);

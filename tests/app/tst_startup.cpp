@@ -133,16 +133,17 @@ void TestStartup::startUpPreparesTheWindowsAndState()
 
     Form2& f2 = program.form2();
     QCOMPARE(f1.imagex(0)->borderStyle(), 1);
-    QCOMPARE(f2.imagex(0)->borderStyle(), 1);
-    QCOMPARE(f2.labelx(0)->borderStyle(), 1);
+    // The templates are the sheet's, framed; nothing is drawn of them.
+    QVERIFY(program.sheet().slotTemplateFramed());
+    QVERIFY(program.sheet().captionTemplate().framed);
     QCOMPARE(f3.image1()->borderStyle(), 1);
     QCOMPARE(twipsGeometry(f2.picture1()).width, 15360.0);
     QCOMPARE(twipsGeometry(f2.picture1()).height, 11520.0);
     QCOMPARE(state.sw, 15360.0);
-    QVERIFY(f2.labelx(0)->isHidden());
+    QVERIFY(!test::labelx(f2, 0) && test::labelx(f2, 0).isHidden());
     QVERIFY(f2.text1()->isHidden());
-    QVERIFY(f2.imagex(0)->isHidden());
-    QVERIFY(f2.label1()->isHidden());
+    QVERIFY(!test::imagex(f2, 0) && test::imagex(f2, 0).isHidden());
+    QVERIFY(test::label1(f2)->isHidden());
 
     QCOMPARE(state.topmargin, std::int16_t(720));
     QCOMPARE(state.xgap, std::int16_t(120));

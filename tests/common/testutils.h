@@ -4,6 +4,7 @@
 #include "app/program.h"
 #include "layout/slotpreparer.h"
 #include "scripteddialogs.h"
+#include "sheetpieces.h"
 #include "testfiles.h"
 
 #include <QColor>

@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(b.sheet().slot(1)->place, a.sheet().slot(1)->place);
         QCOMPARE(b.sheet().slot(3)->place, a.sheet().slot(3)->place);
         QCOMPARE(b.sheet().slot(3)->bitmap.pixelColor(5, 5), QColor(Qt::white));
-        QCOMPARE(b.form2().imagex(3)->isVisible(), true);
+        QCOMPARE(test::imagex(b.form2(), 3)->isVisible(), true);
 
         // Kept again, the sheet still names them.
         const QString again = b.keep(pictures.dir.path(), QStringLiteral("again"));
@@ -353,11 +353,11 @@ private slots:
         if (cancel) {
             QCOMPARE(p.sheet().maxid(), 0);
             QCOMPARE(p.state().maxid, 0);
-            QVERIFY(!p.form2().imagex(1));
+            QVERIFY(!test::imagex(p.form2(), 1));
         } else {
             QCOMPARE(p.sheet().maxid(), count);
             QCOMPARE(p.state().maxid, count);
-            QVERIFY(p.form2().imagex(count));
+            QVERIFY(test::imagex(p.form2(), count));
             QCOMPARE(p.sheet().slot(count)->place, kept.slot(count)->place);
         }
     }

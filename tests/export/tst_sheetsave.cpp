@@ -249,7 +249,7 @@ void TestSheetSave::jpegAtTheChosenQualityReplacesTheBmp()
     QCOMPARE(test::luminanceTable(jpeg), test::expectedLuminanceTable(quality));
     const QImage decoded = QImage::fromData(jpeg, "JPEG");
     QCOMPARE(decoded.size(), p.sheetPixels());
-    const QColor centre = decoded.pixelColor(form2.imagex(1)->geometry().center());
+    const QColor centre = decoded.pixelColor(test::imagex(form2, 1)->geometry().center());
     QVERIFY2(qAbs(centre.red() - knownColour.red()) < 20 &&
                  qAbs(centre.green() - knownColour.green()) < 20 &&
                  qAbs(centre.blue() - knownColour.blue()) < 20,

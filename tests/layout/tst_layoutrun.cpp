@@ -95,7 +95,7 @@ Outcome outcome(Run& run)
     const TwipsRect sheet = twipsGeometry(run.form2().picture1());
     o.lines << QStringLiteral("sheet %1 x %2").arg(sheet.width).arg(sheet.height);
     for (int n = 1; n <= s.maxid; ++n) {
-        const ImageBox* slot = run.form2().imagex(n);
+        const test::SheetPiece slot = test::imagex(run.form2(), n);
         if (!slot)
             continue;
         const TwipsRect place = twipsGeometry(slot);
@@ -107,7 +107,7 @@ Outcome outcome(Run& run)
                        .arg(place.width)
                        .arg(place.height)
                        .arg(slot->accessibleName());
-        if (const Label* caption = run.form2().labelx(n)) {
+        if (const test::SheetPiece caption = test::labelx(run.form2(), n)) {
             const TwipsRect at = twipsGeometry(caption);
             o.lines << QStringLiteral("  caption %1 at %2,%3")
                            .arg(caption->text())
@@ -232,7 +232,7 @@ void TestLayoutRun::progressCountsAndCancelKeepsWhatWasLaid()
     QCOMPARE(maximum, int(run.files.size()));
     QVERIFY2(shownWhenCancelled.contains(QStringLiteral("3 / 16")), qPrintable(shownWhenCancelled));
     QCOMPARE(run.state().maxid, 3);
-    QVERIFY(!run.form2().imagex(4));
+    QVERIFY(!test::imagex(run.form2(), 4));
     QVERIFY(!run.progress());
     QVERIFY(run.command7()->isEnabled());
 
@@ -375,7 +375,7 @@ void TestLayoutRun::slotBitmapsHoldNoAlphaThePictureLacks()
             QCOMPARE(bitmap.format(),
                      n == 3 ? QImage::Format_Grayscale8 : QImage::Format(slotBitmapFormat));
         }
-        QCOMPARE(bitmap.constBits(), run.form2().imagex(n)->picture().constBits());
+        QCOMPARE(bitmap.constBits(), test::imagex(run.form2(), n)->picture().constBits());
     }
     const QImage& withAlpha = run.program().sheet().slot(4)->bitmap;
     QCOMPARE(qAlpha(withAlpha.pixel(0, 0)), 0);

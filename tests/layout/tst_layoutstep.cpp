@@ -5,6 +5,7 @@
 #include "layout/layoutstep.h"
 #include "sheet/form2.h"
 #include "testutils.h"
+#include "toolkit/colors.h"
 #include "toolkit/geometry.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
@@ -32,7 +33,7 @@ struct Sheet : test::ProgramFixture
     }
     QString path(const QString& name) const { return QDir::toNativeSeparators(dir.filePath(name)); }
     void lay(const QStringList& names) { test::layFiles(program(), dir.path(), names); }
-    TwipsRect slot(int n) { return twipsGeometry(form2().imagex(n)); }
+    TwipsRect slot(int n) { return twipsGeometry(test::imagex(form2(), n)); }
 };
 
 std::unique_ptr<Sheet> newSheet()
@@ -116,11 +117,11 @@ void TestLayoutStep::laysRowsAtTheFiguresOfTheSheet()
     sheet->lay({QStringLiteral("gazou1.jpg")});
     QCOMPARE(sheet->state().maxid, 1);
     QCOMPARE(sheet->slot(1), (TwipsRect{210, 720, 4800, 3600}));
-    const TwipsRect caption = twipsGeometry(sheet->form2().labelx(1));
+    const TwipsRect caption = twipsGeometry(test::labelx(sheet->form2(), 1));
     QCOMPARE(caption.left, 210.0);
     QCOMPARE(caption.top, 440.0);
-    QCOMPARE(sheet->form2().labelx(1)->caption(), QStringLiteral("gazou1.jpg"));
-    QVERIFY(sheet->form2().labelx(1)->isVisible());
+    QCOMPARE(test::labelx(sheet->form2(), 1)->caption(), QStringLiteral("gazou1.jpg"));
+    QVERIFY(test::labelx(sheet->form2(), 1)->isVisible());
     QCOMPARE(twipsGeometry(sheet->form2().picture1()).height, 10520.0);
 
     sheet->lay(names(QStringLiteral("gazou"), 2, 4));
@@ -132,17 +133,16 @@ void TestLayoutStep::laysRowsAtTheFiguresOfTheSheet()
     QCOMPARE(twipsGeometry(sheet->form2().picture1()).height, 9270.0);
 
     for (int n = 1; n <= 4; ++n) {
-        ImageBox* slot = sheet->form2().imagex(n);
+        const test::SheetPiece slot = test::imagex(sheet->form2(), n);
         QVERIFY(slot->isVisible());
         // Only a bitmap of the slot's own size is kept.
         QCOMPARE(slot->picture().size(), QSize(320, 240));
         QCOMPARE(sheet->state().picpath(n), sheet->path(QStringLiteral("gazou%1.jpg").arg(n)));
         QCOMPARE(slot->accessibleName(), QStringLiteral("%1 gazou%1.jpg").arg(n));
-        QCOMPARE(sheet->form2().labelx(n)->accessibleName(), QStringLiteral("gazou%1.jpg").arg(n));
+        QCOMPARE(test::labelx(sheet->form2(), n)->accessibleName(),
+                 QStringLiteral("gazou%1.jpg").arg(n));
         // Captions read in the button text colour, from their left edge.
-        QCOMPARE(sheet->form2().labelx(n)->palette().color(QPalette::WindowText),
-                 QColor(Qt::black));
-        QCOMPARE(sheet->form2().labelx(n)->indent(), 0);
+        QCOMPARE(toQColor(test::labelx(sheet->form2(), n)->foreColour()), QColor(Qt::black));
     }
     QCOMPARE(sheet->state().fname, QDir::toNativeSeparators(sheet->dir.path()));
     Form1& f1 = sheet->form1();
@@ -216,7 +216,7 @@ void TestLayoutStep::captionOfEachKind()
     settings.values[4] = 3700;
     sheet->program().applySettings(settings);
     sheet->lay({QStringLiteral("shashin.bmp")});
-    Label* caption = sheet->form2().labelx(1);
+    const test::SheetPiece caption = test::labelx(sheet->form2(), 1);
     QVERIFY(caption);
     if (expected == QLatin1String("<path>"))
         expected = sheet->path(QStringLiteral("shashin.bmp"));
@@ -235,12 +235,12 @@ void TestLayoutStep::numbersGoOnAfterErasedGaps()
     sheet->lay(names(QStringLiteral("p"), 1, 2));
     Form2& f2 = sheet->form2();
     QVERIFY(sheet->program().sheet().eraseSlot(1));
-    QVERIFY(!f2.labelx(1));
+    QVERIFY(!test::labelx(f2, 1));
     sheet->lay({QStringLiteral("p3.jpg")});
     QCOMPARE(sheet->state().maxid, 3);
-    QVERIFY(!f2.imagex(1));
-    QCOMPARE(f2.labelx(2)->caption(), QStringLiteral("  N0. 2"));
-    QCOMPARE(f2.labelx(3)->caption(), QStringLiteral("  N0. 3"));
+    QVERIFY(!test::imagex(f2, 1));
+    QCOMPARE(test::labelx(f2, 2)->caption(), QStringLiteral("  N0. 2"));
+    QCOMPARE(test::labelx(f2, 3)->caption(), QStringLiteral("  N0. 3"));
     QCOMPARE(sheet->slot(3).left, sheet->slot(2).left + sheet->slot(2).width + 120);
 }
 
@@ -254,7 +254,7 @@ void TestLayoutStep::proportionalWidths()
     sheet->lay({QStringLiteral("landscape.jpg"), QStringLiteral("portrait.jpg")});
     QCOMPARE(sheet->slot(1), (TwipsRect{210, 720, 5400, 3600}));
     QCOMPARE(sheet->slot(2), (TwipsRect{5730, 720, 2400, 3600}));
-    QCOMPARE(sheet->form2().imagex(2)->picture().size(), QSize(160, 240));
+    QCOMPARE(test::imagex(sheet->form2(), 2)->picture().size(), QSize(160, 240));
 }
 
 void TestLayoutStep::turnedPhotoLiesUpright()
@@ -264,7 +264,7 @@ void TestLayoutStep::turnedPhotoLiesUpright()
     QVERIFY(markTurnedClockwise(sheet->picture(QStringLiteral("tate.jpg"), {576, 384})));
     sheet->lay({QStringLiteral("tate.jpg")});
     QCOMPARE(sheet->slot(1), (TwipsRect{210, 720, 2400, 3600}));
-    const QImage bitmap = sheet->form2().imagex(1)->picture();
+    const QImage bitmap = test::imagex(sheet->form2(), 1)->picture();
     QCOMPARE(bitmap.size(), QSize(160, 240));
     // Turned upright, the mark is in the top right corner.
     QVERIFY(qGray(bitmap.pixel(bitmap.width() - 3, 3)) > 240);
@@ -299,7 +299,7 @@ void TestLayoutStep::previewConfirmation()
     QCOMPARE(box.buttons, MessageButtons::OkCancel);
     QVERIFY(previewShown);
     QCOMPARE(sheet->state().maxid, maxid);
-    QCOMPARE(bool(sheet->form2().imagex(1)), maxid == 1);
+    QCOMPARE(bool(test::imagex(sheet->form2(), 1)), maxid == 1);
     // The preview still shows the picture, fitted into 2664 x 1993 (ratio 0.75).
     const TwipsRect preview = twipsGeometry(sheet->form1().imagex(0));
     QCOMPARE(preview.height, 1993.0);
@@ -321,7 +321,7 @@ void TestLayoutStep::unreadableFilesAreSkippedAndListed()
                 QStringLiteral("gone.jpg"), QStringLiteral("good2.jpg")});
     QCOMPARE(sheet->state().maxid, 2);
     QCOMPARE(sheet->state().picpath(2), sheet->path(QStringLiteral("good2.jpg")));
-    QVERIFY(!sheet->form2().imagex(2)->picture().isNull());
+    QVERIFY(!test::imagex(sheet->form2(), 2)->picture().isNull());
     QCOMPARE(sheet->slot(2).left, 5130.0);
     QCOMPARE(sheet->dialogs().boxes.size(), 1);
     const test::RecordedBox& box = sheet->dialogs().boxes.first();
@@ -360,7 +360,7 @@ void TestLayoutStep::sizeBoxWithoutAPositiveNumberStops()
     sheet->form1().textBox(box)->setText(text);
     sheet->lay({QStringLiteral("a.jpg")});
     QCOMPARE(sheet->state().maxid, 0);
-    QVERIFY(!sheet->form2().imagex(1));
+    QVERIFY(!test::imagex(sheet->form2(), 1));
     QVERIFY(!sheet->form2().isVisible());
     QCOMPARE(sheet->dialogs().boxes.size(), 1);
     // The box named as the user sees it, by its heading, not by its inner name.
@@ -375,7 +375,7 @@ void TestLayoutStep::nothingSelectedLaysNothing()
     sheet->picture(QStringLiteral("a.jpg"));
     sheet->lay({});
     QCOMPARE(sheet->state().maxid, 0);
-    QVERIFY(!sheet->form2().imagex(1));
+    QVERIFY(!test::imagex(sheet->form2(), 1));
     QVERIFY(sheet->dialogs().boxes.isEmpty());
 }
 
@@ -450,7 +450,7 @@ void TestLayoutStep::albumTitleComesUpAfterACaptionedPicture()
     const int checkedBefore = al11.checkedIndex();
     sheet->picture(QStringLiteral("a.jpg"));
     sheet->lay({QStringLiteral("a.jpg")});
-    QCOMPARE(sheet->form2().label1()->isVisible(), titleShown);
+    QCOMPARE(test::label1(sheet->form2())->isVisible(), titleShown);
     QCOMPARE(al11.checkedIndex(), checkedBefore);
 }
 
@@ -476,7 +476,7 @@ void TestLayoutStep::picturePathsGrowPastOneHundred()
     QCOMPARE(sheet->state().maxid, 102);
     for (int n : {100, 101, 102}) {
         QCOMPARE(sheet->state().picpath(n), sheet->path(QStringLiteral("n%1.jpg").arg(n)));
-        QVERIFY(!sheet->form2().imagex(n)->picture().isNull());
+        QVERIFY(!test::imagex(sheet->form2(), n)->picture().isNull());
     }
     QVERIFY(sheet->dialogs().boxes.isEmpty());
 }
@@ -559,22 +559,22 @@ void TestLayoutStep::pictureFrameMenu()
     sheet->picture(QStringLiteral("a.jpg"));
     sheet->lay({QStringLiteral("a.jpg")});
     Form2& f2 = sheet->form2();
-    QCOMPARE(f2.imagex(1)->borderStyle(), 1);
-    QCOMPARE(f2.labelx(1)->borderStyle(), 1);
+    QCOMPARE(test::imagex(f2, 1)->borderStyle(), 1);
+    QCOMPARE(test::labelx(f2, 1)->borderStyle(), 1);
 
     QVERIFY(sheet->choose(QStringLiteral("m711(0)")));
     QCOMPARE(sheet->form1().imagex(0)->borderStyle(), 0);
-    QCOMPARE(f2.imagex(0)->borderStyle(), 0);
-    QCOMPARE(f2.labelx(0)->borderStyle(), 0);
+    QVERIFY(!sheet->program().sheet().slotTemplateFramed());
+    QVERIFY(!sheet->program().sheet().captionTemplate().framed);
     QCOMPARE(sheet->program().form3().image1()->borderStyle(), 0);
     sheet->lay({QStringLiteral("a.jpg")});
-    QCOMPARE(f2.imagex(2)->borderStyle(), 0);
-    QCOMPARE(f2.labelx(2)->borderStyle(), 0);
-    QCOMPARE(f2.imagex(1)->borderStyle(), 1);
-    QCOMPARE(f2.labelx(1)->borderStyle(), 1);
+    QCOMPARE(test::imagex(f2, 2)->borderStyle(), 0);
+    QCOMPARE(test::labelx(f2, 2)->borderStyle(), 0);
+    QCOMPARE(test::imagex(f2, 1)->borderStyle(), 1);
+    QCOMPARE(test::labelx(f2, 1)->borderStyle(), 1);
 
     QVERIFY(sheet->choose(QStringLiteral("m711(1)")));
-    QCOMPARE(f2.imagex(0)->borderStyle(), 1);
+    QVERIFY(sheet->program().sheet().slotTemplateFramed());
     QCOMPARE(sheet->program().form3().image1()->borderStyle(), 1);
 }
 

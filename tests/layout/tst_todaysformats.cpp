@@ -82,7 +82,7 @@ void TestTodaysFormats::photosOfTodaysFormatsAreListedAndLaidUpright()
     QCOMPARE(fixture.state().maxid, std::int16_t(6));
     const QImage reference(testData(QStringLiteral("pictures/photo.png")));
     for (int n = 1; n <= 6; ++n) {
-        const ImageBox* slot = fixture.form2().imagex(n);
+        const test::SheetPiece slot = test::imagex(fixture.form2(), n);
         QVERIFY(slot);
         const QImage bitmap = slot->picture();
         QVERIFY(!bitmap.isNull());

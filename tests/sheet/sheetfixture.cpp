@@ -15,19 +15,19 @@ SheetFixture::SheetFixture()
     m_started = startProgram(m_dir.path());
 }
 
-ImageBox* SheetFixture::lay(int n, bool withCaption)
+SheetPiece SheetFixture::lay(int n, bool withCaption, const QImage& bitmap)
 {
     // Through the sheet model, as the layout step lays a picture.
     SheetModel& sheet = program().sheet();
     const double left = 210 + (n - 1) * 1200;
     const QString path = QStringLiteral("/pictures/%1.jpg").arg(n);
-    if (!sheet.addSlot(n, path, QImage(), {left, 720, 1080, 810}))
-        return nullptr;
+    if (!sheet.addSlot(n, path, bitmap, {left, 720, 1080, 810}))
+        return {};
     if (withCaption)
         sheet.addCaption(n, 5, QStringLiteral("  N0. %1").arg(n), {left, 440});
     program().state().picpath.set(n, path);
     program().state().maxid = std::max<std::int16_t>(program().state().maxid, std::int16_t(n));
-    return program().form2().imagex(n);
+    return test::imagex(program().form2(), n);
 }
 
 void SheetFixture::layPictures(int count)

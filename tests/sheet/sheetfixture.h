@@ -25,9 +25,9 @@ public:
     bool ended() const { return m_started->ended; }
     QString folder() const { return m_dir.path(); }
 
-    // Lays slot n 4800 x 3600 twips in a row from the left, with or without a caption;
-    // maxid follows the highest slot.
-    ImageBox* lay(int n, bool withCaption = true);
+    // Lays slot n 4800 x 3600 twips in a row from the left, with or without a caption,
+    // showing `bitmap`; maxid follows the highest slot.
+    SheetPiece lay(int n, bool withCaption = true, const QImage& bitmap = {});
     // Lays slots 1 to count, all with captions.
     void layPictures(int count);
     // Selects picture n as a double click on it does.
@@ -37,7 +37,8 @@ public:
     // Presses a button of the operation window by name ("Command2").
     void press(const QString& button) { pressOperationButton(program(), button); }
 
-    static TwipsRect place(const QWidget* widget) { return twipsGeometry(widget); }
+    static TwipsRect place(const QWidget* widget) { return kumi::twipsGeometry(widget); }
+    static TwipsRect place(const SheetPiece& piece) { return twipsGeometry(piece); }
 
 private:
     QTemporaryDir m_dir;

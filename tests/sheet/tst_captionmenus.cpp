@@ -79,15 +79,15 @@ void TestCaptionMenus::captionKindMarksAndKeepsCaptions()
     QFETCH(int, kind);
     SheetFixture f;
     f.layPictures(2);
-    f.program().form2().labelx(2)->hide();
+    test::labelx(f.program().form2(), 2)->hide();
     QVERIFY(f.choose(QStringLiteral("m11(6)")));
-    f.program().form2().labelx(1)->show();
+    test::labelx(f.program().form2(), 1)->show();
     QVERIFY(f.choose(QStringLiteral("m11(%1)").arg(kind)));
     QCOMPARE(f.program().state().labelno, std::int16_t(kind));
     QCOMPARE(f.program().form1().menuGroup(QStringLiteral("m11")).checkedIndex(), kind);
-    QVERIFY(f.program().form2().labelx(1)->isVisibleTo(f.program().form2().picture1()));
-    QVERIFY(f.program().form2().labelx(2)->isHidden());
-    QCOMPARE(f.program().form2().labelx(1)->caption(), QStringLiteral("  N0. 1"));
+    QVERIFY(test::labelx(f.program().form2(), 1)->isVisibleTo(f.program().form2().picture1()));
+    QVERIFY(test::labelx(f.program().form2(), 2)->isHidden());
+    QCOMPARE(test::labelx(f.program().form2(), 1)->caption(), QStringLiteral("  N0. 1"));
 }
 
 void TestCaptionMenus::hideAllThenShowAll()
@@ -97,27 +97,27 @@ void TestCaptionMenus::hideAllThenShowAll()
     f.lay(4, false);
     Form2& sheet = f.program().form2();
     Form1& form1 = f.program().form1();
-    sheet.labelxArray().unload(2);
+    test::dropCaption(f.program().sheet(), 2);
     QVERIFY(f.choose(QStringLiteral("m11(3)")));
     QVERIFY(f.choose(QStringLiteral("al11(1)")));
-    QVERIFY(!sheet.label1()->isHidden());
+    QVERIFY(!test::label1(sheet)->isHidden());
 
     QVERIFY(f.choose(QStringLiteral("m11(6)")));
     for (int n : {1, 3})
-        QVERIFY(sheet.labelx(n)->isHidden());
-    QVERIFY(sheet.label1()->isHidden());
+        QVERIFY(test::labelx(sheet, n)->isHidden());
+    QVERIFY(test::label1(sheet)->isHidden());
     QCOMPARE(f.program().state().labelno, std::int16_t(0));
     QCOMPARE(form1.menuGroup(QStringLiteral("m11")).checkedIndex(), 6);
     QCOMPARE(form1.menuGroup(QStringLiteral("al11")).checkedIndex(), 0);
 
     QVERIFY(f.choose(QStringLiteral("m11x")));
     for (int n : {1, 3})
-        QVERIFY(!sheet.labelx(n)->isHidden());
-    QVERIFY(!sheet.label1()->isHidden());
+        QVERIFY(!test::labelx(sheet, n)->isHidden());
+    QVERIFY(!test::label1(sheet)->isHidden());
     QCOMPARE(f.program().state().labelno, std::int16_t(1));
     QCOMPARE(form1.menuGroup(QStringLiteral("m11")).checkedIndex(), 1);
     QCOMPARE(form1.menuGroup(QStringLiteral("al11")).checkedIndex(), 0);
-    QVERIFY(!sheet.labelx(2));
+    QVERIFY(!test::labelx(sheet, 2));
     QVERIFY(!form1.menuItem(QStringLiteral("m11x"))->isChecked());
     QVERIFY(f.dialogs().boxes.isEmpty());
 }
@@ -126,11 +126,11 @@ void TestCaptionMenus::showAllWithNoCaptionKeepsKindZero()
 {
     SheetFixture f;
     f.layPictures(2);
-    f.program().form2().labelx(1)->hide();
+    test::labelx(f.program().form2(), 1)->hide();
     QVERIFY(f.choose(QStringLiteral("m11(0)")));
     QVERIFY(f.choose(QStringLiteral("m11x")));
-    QVERIFY(!f.program().form2().labelx(1)->isHidden());
-    QVERIFY(!f.program().form2().label1()->isHidden());
+    QVERIFY(!test::labelx(f.program().form2(), 1)->isHidden());
+    QVERIFY(!test::label1(f.program().form2())->isHidden());
     QCOMPARE(f.program().state().labelno, std::int16_t(0));
     QCOMPARE(f.program().form1().menuGroup(QStringLiteral("m11")).checkedIndex(), 0);
 }
@@ -139,7 +139,7 @@ void TestCaptionMenus::albumTitleMarks()
 {
     SheetFixture f;
     Form1& form1 = f.program().form1();
-    Label* title = f.program().form2().label1();
+    const test::SheetPiece title = test::label1(f.program().form2());
     QCOMPARE(form1.menuGroup(QStringLiteral("al11")).checkedIndex(), 0);
     QVERIFY(title->isHidden());
     QVERIFY(f.choose(QStringLiteral("al11(1)")));
@@ -161,7 +161,7 @@ void TestCaptionMenus::albumTitleMarks()
 void TestCaptionMenus::titleDialogAppliesTextSizeAndFont()
 {
     SheetFixture f;
-    Label* title = f.program().form2().label1();
+    const test::SheetPiece title = test::label1(f.program().form2());
     const bool wasBold = title->font().bold();
     const auto answer = answerTitleDialog(f.program(), QStringLiteral("2026年 夏の旅"),
                                           QStringLiteral("24"), QStringLiteral("ＭＳ 明朝"));
@@ -182,7 +182,7 @@ void TestCaptionMenus::titleDialogAppliesTextSizeAndFont()
 void TestCaptionMenus::titleDialogStaysPrepared()
 {
     SheetFixture f;
-    Label* title = f.program().form2().label1();
+    const test::SheetPiece title = test::label1(f.program().form2());
     Form6& dialog = f.program().form6();
     QCOMPARE(dialog.text1()->text(), QStringLiteral("アルバム一覧表示"));
     QCOMPARE(dialog.combo1()->currentText(), QStringLiteral("16"));
@@ -222,7 +222,7 @@ void TestCaptionMenus::titleDialogRefusesASize()
 {
     QFETCH(QString, size);
     SheetFixture f;
-    Label* title = f.program().form2().label1();
+    const test::SheetPiece title = test::label1(f.program().form2());
     const QFont before = title->font();
     const auto answer =
         answerTitleDialog(f.program(), QStringLiteral("冬"), size, QStringLiteral("ＭＳ 明朝"));
@@ -239,7 +239,7 @@ void TestCaptionMenus::titleDialogRefusesASize()
 void TestCaptionMenus::titleDialogClosedByItsCloseBox()
 {
     SheetFixture f;
-    Label* title = f.program().form2().label1();
+    const test::SheetPiece title = test::label1(f.program().form2());
     f.program().sheet().setTitleText(QStringLiteral("秋の山"));
     f.program().unload(6);
     const auto answer = answerTitleDialog(f.program(), QStringLiteral("thrown away"),
@@ -292,40 +292,43 @@ void TestCaptionMenus::appearanceReachesTemplateAndCaptions()
     SheetFixture f;
     Form2& sheet = f.program().form2();
     f.layPictures(pictures);
+    SheetModel& model = f.program().sheet();
     if (pictures >= 4) {
-        sheet.labelxArray().unload(2);
-        sheet.imagexArray().unload(2);
-        sheet.labelxArray().unload(4); // a picture laid without a caption
+        model.eraseSlot(2);
+        test::dropCaption(model, 4); // a picture laid without a caption
     }
-    const QFont titleFont = sheet.label1()->font();
-    const int titleBorder = sheet.label1()->borderStyle();
-    const int titleBackStyle = sheet.label1()->backStyle();
-    const auto valueOf = [&property](const Label* label) {
+    const QFont titleFont = test::label1(sheet)->font();
+    const int titleBorder = test::label1(sheet)->borderStyle();
+    const int titleBackStyle = test::label1(sheet)->backStyle();
+    // The template is the model's; each caption as the sheet shows it.
+    const auto valueOf = [&property, &model, &sheet](int n) {
+        const CaptionLook& look = model.captionTemplate();
+        const test::SheetPiece caption = test::labelx(sheet, n);
         if (property == "backStyle")
-            return double(label->backStyle());
+            return double(n ? caption->backStyle() : int(look.opaque));
         if (property == "borderStyle")
-            return double(label->borderStyle());
-        return label->font().pointSizeF();
+            return double(n ? caption->borderStyle() : int(look.framed));
+        return n ? caption->font().pointSizeF() : look.font.pointSizeF();
     };
-    for (int n : sheet.labelxArray().indexes())
-        QVERIFY(valueOf(sheet.labelx(n)) != value);
+    for (int n : test::captionNumbers(model))
+        QVERIFY(valueOf(n) != value);
 
     QVERIFY(f.choose(item));
 
     const std::vector<int> expected = pictures ? std::vector<int>{0, 1, 3, 5} : std::vector<int>{0};
-    QCOMPARE(sheet.labelxArray().indexes(), expected);
+    QCOMPARE(test::captionNumbers(model), expected);
     for (int n : expected)
-        QCOMPARE(valueOf(sheet.labelx(n)), value);
+        QCOMPARE(valueOf(n), value);
     const QString group = item.left(item.indexOf(u'('));
     QCOMPARE(f.program().form1().menuGroup(group).checkedIndex(),
              item.at(item.size() - 2).digitValue());
-    QCOMPARE(sheet.label1()->font(), titleFont);
-    QCOMPARE(sheet.label1()->borderStyle(), titleBorder);
-    QCOMPARE(sheet.label1()->backStyle(), titleBackStyle);
+    QCOMPARE(test::label1(sheet)->font(), titleFont);
+    QCOMPARE(test::label1(sheet)->borderStyle(), titleBorder);
+    QCOMPARE(test::label1(sheet)->backStyle(), titleBackStyle);
     QVERIFY(f.dialogs().boxes.isEmpty());
     // Captions made afterwards copy the template.
-    Label* later = sheet.labelxArray().load(9);
-    QCOMPARE(valueOf(later), value);
+    QVERIFY(f.lay(9));
+    QCOMPARE(valueOf(9), value);
 }
 
 void TestCaptionMenus::backgroundColourMenuOpensThePicker()
@@ -334,14 +337,15 @@ void TestCaptionMenus::backgroundColourMenuOpensThePicker()
     f.layPictures(3);
     Form2& sheet = f.program().form2();
     QVERIFY(f.choose(QStringLiteral("m121(1)")));
-    QCOMPARE(sheet.labelx(2)->backStyle(), 0);
+    QCOMPARE(test::labelx(sheet, 2)->backStyle(), 0);
     QCOMPARE(f.program().state().midasicol, std::int16_t(0));
     QVERIFY(!f.program().loadedForm(4));
 
     QVERIFY(f.choose(QStringLiteral("m121(0)")));
     QCOMPARE(f.program().state().midasicol, std::int16_t(1));
-    for (int n : {0, 1, 2, 3})
-        QCOMPARE(sheet.labelx(n)->backStyle(), 1);
+    QVERIFY(f.program().sheet().captionTemplate().opaque);
+    for (int n : {1, 2, 3})
+        QCOMPARE(test::labelx(sheet, n)->backStyle(), 1);
     QCOMPARE(f.program().form1().menuGroup(QStringLiteral("m121")).checkedIndex(), 0);
     FormWindow* picker = f.program().loadedForm(4);
     QVERIFY(picker);

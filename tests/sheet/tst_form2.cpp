@@ -7,6 +7,7 @@
 #include "toolkit/geometry.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
+#include "twopictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,18 +31,7 @@ using Sheet = test::ProgramFixture;
 
 std::unique_ptr<Sheet> newSheet(int labelno = 1)
 {
-    auto sheet = std::make_unique<Sheet>();
-    // A failure to choose is recorded by the test already.
-    sheet->choose(QStringLiteral("m21(0)"));
-    sheet->program().composer().chooseCaptionItem(labelno);
-    test::writePicture(sheet->dir.path(), QStringLiteral("a.jpg"), {400, 300});
-    test::writePicture(sheet->dir.path(), QStringLiteral("b.jpg"), {300, 400}, Qt::darkGreen);
-    test::layFiles(sheet->program(), sheet->dir.path(),
-                   {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
-    sheet->form1().hide();
-    // Clear of the operation window, so that drops find the sheet window's controls.
-    sheet->form2().move(300, 150);
-    return sheet;
+    return test::twoPictureSheet(labelno);
 }
 
 QPoint centre(const QWidget* widget)
@@ -49,21 +39,42 @@ QPoint centre(const QWidget* widget)
     return widget->rect().center();
 }
 
-// A place on a control.
+QPoint centre(const test::SheetPiece& piece)
+{
+    return piece.rect().center();
+}
+
+// A place on a control of the window or on a picture, caption or the title of the sheet.
 struct Spot
 {
-    QWidget* widget;
+    Spot(QWidget* widget, QPoint point) : widget(widget), point(point) {}
+    Spot(const test::SheetPiece& piece, QPoint point) : piece(piece), point(point) {}
+
+    QPoint inWindow(const Form2& form) const
+    {
+        return piece ? piece.mapTo(&form, point) : widget->mapTo(&form, point);
+    }
+    QPoint global() const { return piece ? piece.mapToGlobal(point) : widget->mapToGlobal(point); }
+    // The spot's control or piece is what lies topmost there.
+    bool liesOnTop(Form2& form) const
+    {
+        return piece ? test::pieceAt(form, global()) == piece
+                     : QApplication::widgetAt(global()) == widget && !test::pieceAt(form, global());
+    }
+
+    QWidget* widget = nullptr;
+    test::SheetPiece piece;
     QPoint point;
 };
 
 // A press of the left button at `from`, a drag to `to` and the release there, as the
 // window system delivers them to the window; `whileHeld` runs before the release.
-void dragWithLeftButton(Form2& form, Spot from, Spot to,
+void dragWithLeftButton(Form2& form, const Spot& from, const Spot& to,
                         const std::function<void()>& whileHeld = {})
 {
     QWindow* window = form.windowHandle();
-    const QPoint start = from.widget->mapTo(&form, from.point);
-    const QPoint end = to.widget->mapTo(&form, to.point);
+    const QPoint start = from.inWindow(form);
+    const QPoint end = to.inWindow(form);
     QTest::mouseMove(window, start);
     QTest::mousePress(window, Qt::LeftButton, {}, start);
     QTest::mouseMove(window, start + QPoint(3, 2));
@@ -74,6 +85,13 @@ void dragWithLeftButton(Form2& form, Spot from, Spot to,
     QTest::mouseRelease(window, Qt::LeftButton, {}, end);
 }
 
+// Whether the sheet is bare at `point` of the sheet canvas.
+bool bareSheetAt(Form2& form, QPoint point)
+{
+    return !test::pieceAt(form, form.picture1()->mapToGlobal(point)) &&
+           QApplication::widgetAt(form.picture1()->mapToGlobal(point)) == form.picture1();
+}
+
 // Enter in an edit box as the window system delivers it: to the window, the box focused.
 void pressEnterIn(QLineEdit* box)
 {
@@ -81,11 +99,10 @@ void pressEnterIn(QLineEdit* box)
     QTest::keyClick(box->window()->windowHandle(), Qt::Key_Return);
 }
 
-// A click or double click as the window system delivers it.
-void doubleClick(Form2& form, QWidget* widget)
+// A double click as the window system delivers it.
+void doubleClick(Form2& form, const test::SheetPiece& piece)
 {
-    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {},
-                       widget->mapTo(&form, centre(widget)));
+    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {}, piece.mapTo(&form, centre(piece)));
 }
 
 } // namespace
@@ -121,11 +138,13 @@ void TestForm2::loadHidesTemplatesAndCentresTheTitle()
     test::writeDefaultSettings(dir.path());
     auto started = test::startProgram(dir.path());
     Form2& f2 = started->program->form2();
-    QVERIFY(!f2.imagex(0)->isVisible() && f2.imagex(0)->isHidden());
-    QVERIFY(f2.label1()->isHidden());
+    // Nothing on the sheet but the hidden title: the templates are the model's, not drawn.
+    QCOMPARE(f2.picture1()->model().stacking().size(), std::size_t(1));
+    QVERIFY(!test::imagex(f2, 0));
+    QVERIFY(test::label1(f2)->isHidden());
     QVERIFY(f2.text2()->isHidden());
     QVERIFY(f2.text1()->isHidden());
-    const TwipsRect title = twipsGeometry(f2.label1());
+    const TwipsRect title = twipsGeometry(test::label1(f2));
     QCOMPARE(title.top, 50.0);
     // Centred on the window's outer width; an odd remainder goes to the even neighbour.
     const double twice = f2.outerWidthTwips() - title.width;
@@ -157,34 +176,34 @@ void TestForm2::leftDragMovesTheSheetByThePointersTravel()
     moveTwips(f2.text1(), 6000, 3000);
     f2.text1()->show();
     f2.text1()->raise();
-    QVERIFY(f2.label1()->isVisible());
+    QVERIFY(test::label1(f2)->isVisible());
     QWidget* sheetBox = f2.picture1();
     // Away from the window's corner, so that the sheet's own place counts in the sums.
     moveTwips(sheetBox, -600, 300);
     const TwipsRect before = twipsGeometry(sheetBox);
 
-    QWidget* source = from == QLatin1String("sheet") ? sheetBox : f2.imagex(1);
     // Both in the window: the sheet's left edge lies beyond the window's.
-    const QPoint press = from == QLatin1String("sheet") ? QPoint(420, 300) : QPoint(60, 30);
-    QVERIFY(!sheetBox->childAt(QPoint(420, 300)));
-    const QPoint pressGlobal = source->mapToGlobal(press);
+    const Spot source = from == QLatin1String("sheet") ? Spot(sheetBox, QPoint(420, 300))
+                                                       : Spot(test::imagex(f2, 1), QPoint(60, 30));
+    QVERIFY(bareSheetAt(f2, QPoint(420, 300)));
+    const QPoint pressGlobal = source.global();
 
     const std::map<QString, Spot> targets{
         {QStringLiteral("window"), {f2.client(), QPoint(500, 4)}},
         {QStringLiteral("sheet"), {sheetBox, QPoint(450, 380)}},
-        {QStringLiteral("same picture"), {f2.imagex(1), QPoint(70, 60)}},
-        {QStringLiteral("other picture"), {f2.imagex(2), QPoint(40, 90)}},
-        {QStringLiteral("caption"), {f2.labelx(2), centre(f2.labelx(2))}},
-        {QStringLiteral("title"), {f2.label1(), centre(f2.label1())}},
+        {QStringLiteral("same picture"), {test::imagex(f2, 1), QPoint(70, 60)}},
+        {QStringLiteral("other picture"), {test::imagex(f2, 2), QPoint(40, 90)}},
+        {QStringLiteral("caption"), {test::labelx(f2, 2), centre(test::labelx(f2, 2))}},
+        {QStringLiteral("title"), {test::label1(f2), centre(test::label1(f2))}},
         {QStringLiteral("edit box"), {f2.text1(), centre(f2.text1())}},
     };
     const Spot target = targets.at(onto);
-    const QPoint dropGlobal = target.widget->mapToGlobal(target.point);
-    QCOMPARE(QApplication::widgetAt(dropGlobal), target.widget);
+    const QPoint dropGlobal = target.global();
+    QVERIFY(target.liesOnTop(f2));
 
-    dragWithLeftButton(f2, {source, press}, target, [&] {
+    dragWithLeftButton(f2, source, target, [&] {
         QVERIFY(sheet->program().drag().isDragging());
-        QCOMPARE(sheet->program().drag().source(), sheetBox);
+        QCOMPARE(sheet->program().drag().source(), static_cast<QWidget*>(sheetBox));
         // The sheet stays put while the outline follows the pointer.
         QCOMPARE(twipsGeometry(sheetBox), before);
     });
@@ -201,7 +220,7 @@ void TestForm2::leftDragMovesTheSheetByThePointersTravel()
     if (!moves)
         QCOMPARE(after, before);
     // The pictures keep their places on the sheet.
-    QCOMPARE(twipsGeometry(f2.imagex(1)).left, 210.0);
+    QCOMPARE(twipsGeometry(test::imagex(f2, 1)).left, 210.0);
 }
 
 void TestForm2::aPressOnACaptionOrTheTitleDragsNothing_data()
@@ -222,12 +241,12 @@ void TestForm2::aPressOnACaptionOrTheTitleDragsNothing()
     // An earlier drag of the sheet leaves its press point behind.
     dragWithLeftButton(f2, {f2.picture1(), QPoint(420, 300)}, {f2.picture1(), QPoint(400, 290)});
     const TwipsRect before = twipsGeometry(f2.picture1());
-    const Spot start = from == QLatin1String("caption") ? Spot{f2.labelx(1), QPoint(4, 4)}
-                                                        : Spot{f2.label1(), QPoint(6, 6)};
+    const Spot start = from == QLatin1String("caption") ? Spot{test::labelx(f2, 1), QPoint(4, 4)}
+                                                        : Spot{test::label1(f2), QPoint(6, 6)};
     const Spot end = onto == QLatin1String("sheet")     ? Spot{f2.picture1(), QPoint(420, 300)}
-                     : onto == QLatin1String("picture") ? Spot{f2.imagex(2), QPoint(30, 40)}
+                     : onto == QLatin1String("picture") ? Spot{test::imagex(f2, 2), QPoint(30, 40)}
                                                         : Spot{f2.client(), QPoint(500, 4)};
-    QVERIFY(!f2.picture1()->childAt(QPoint(420, 300)));
+    QVERIFY(bareSheetAt(f2, QPoint(420, 300)));
     dragWithLeftButton(f2, start, end, [&] { QVERIFY(!sheet->program().drag().isDragging()); });
     QCOMPARE(twipsGeometry(f2.picture1()), before);
 }
@@ -255,14 +274,13 @@ void TestForm2::aDragFromTheGapOntoAPictureMovesTheSheet()
     Form2& f2 = sheet->form2();
     const TwipsRect before = twipsGeometry(f2.picture1());
     const Spot gap{f2.picture1(), QPoint(420, 300)};
-    QVERIFY(!f2.picture1()->childAt(gap.point));
-    const Spot onPicture{f2.imagex(1), QPoint(30, 40)};
-    const QPoint travel =
-        onPicture.widget->mapToGlobal(onPicture.point) - gap.widget->mapToGlobal(gap.point);
+    QVERIFY(bareSheetAt(f2, gap.point));
+    const Spot onPicture{test::imagex(f2, 1), QPoint(30, 40)};
+    const QPoint travel = onPicture.global() - gap.global();
     // The pointer reaches the picture before the drag is started.
     QWindow* window = f2.windowHandle();
-    const QPoint pressAt = gap.widget->mapTo(&f2, gap.point);
-    const QPoint overPicture = onPicture.widget->mapTo(&f2, onPicture.point);
+    const QPoint pressAt = gap.inWindow(f2);
+    const QPoint overPicture = onPicture.inWindow(f2);
     QTest::mouseMove(window, pressAt);
     QTest::mousePress(window, Qt::LeftButton, {}, pressAt);
     QTest::mouseMove(window, overPicture);
@@ -297,11 +315,10 @@ void TestForm2::dragOnlyStartsWithTheLeftButtonAlone()
     QFETCH(bool, starts);
     auto sheet = newSheet();
     Form2& f2 = sheet->form2();
-    QWidget* source = from == QLatin1String("picture") ? static_cast<QWidget*>(f2.imagex(2))
-                      : from == QLatin1String("sheet") ? f2.picture1()
-                                                       : f2.labelx(1);
-    const QPoint at =
-        source->mapTo(&f2, from == QLatin1String("sheet") ? QPoint(420, 300) : QPoint(5, 5));
+    const Spot source = from == QLatin1String("picture") ? Spot(test::imagex(f2, 2), QPoint(5, 5))
+                        : from == QLatin1String("sheet") ? Spot(f2.picture1(), QPoint(420, 300))
+                                                         : Spot(test::labelx(f2, 1), QPoint(5, 5));
+    const QPoint at = source.inWindow(f2);
     QWindow* window = f2.windowHandle();
     const auto held = Qt::MouseButtons(buttons);
     QTest::mouseMove(window, at);
@@ -329,26 +346,26 @@ void TestForm2::doubleClickSelectsAPicture()
     auto sheet = newSheet(labelno);
     Form2& f2 = sheet->form2();
     sheet->state().movetarget = 1;
-    f2.imagex(1)->raise();
-    if (f2.labelx(1))
-        f2.labelx(1)->raise();
-    QVERIFY(stackIndex(f2.imagex(2)) < stackIndex(f2.imagex(1)));
+    test::imagex(f2, 1)->raise();
+    if (test::labelx(f2, 1))
+        test::labelx(f2, 1)->raise();
+    QVERIFY(stackIndex(test::imagex(f2, 2)) < stackIndex(test::imagex(f2, 1)));
 
     for (int round = 0; round < 2; ++round) {
-        doubleClick(f2, f2.imagex(2));
+        doubleClick(f2, test::imagex(f2, 2));
         QCOMPARE(sheet->form1().label(QStringLiteral("Label2"))->caption(), QStringLiteral("2"));
         QVERIFY(sheet->state().indexn2 == QStringLiteral("2"));
         QCOMPARE(sheet->state().movetarget, 0);
     }
-    QVERIFY(stackIndex(f2.imagex(2)) > stackIndex(f2.imagex(1)));
+    QVERIFY(stackIndex(test::imagex(f2, 2)) > stackIndex(test::imagex(f2, 1)));
     if (labelno)
-        QVERIFY(stackIndex(f2.labelx(2)) > stackIndex(f2.imagex(2)));
+        QVERIFY(stackIndex(test::labelx(f2, 2)) > stackIndex(test::imagex(f2, 2)));
     QVERIFY(sheet->form1().isVisible());
     ImageBox* preview = sheet->form1().imagex(0);
-    QCOMPARE(preview->picture(), f2.imagex(2)->picture());
+    QCOMPARE(preview->picture(), test::imagex(f2, 2)->picture());
     QVERIFY(preview->stretch());
     // Slot 2 is a portrait: the full height, with the slot's proportions.
-    const TwipsRect slot = twipsGeometry(f2.imagex(2));
+    const TwipsRect slot = twipsGeometry(test::imagex(f2, 2));
     const TwipsRect shown = twipsGeometry(preview);
     QCOMPARE(shown.height, 1993.0);
     QVERIFY(shown.width < 2664);
@@ -386,11 +403,11 @@ void TestForm2::captionClickBringsItToTheFront()
 {
     auto sheet = newSheet();
     Form2& f2 = sheet->form2();
-    f2.imagex(1)->raise();
-    QVERIFY(stackIndex(f2.labelx(1)) < stackIndex(f2.imagex(1)));
+    test::imagex(f2, 1)->raise();
+    QVERIFY(stackIndex(test::labelx(f2, 1)) < stackIndex(test::imagex(f2, 1)));
     QTest::mouseClick(f2.windowHandle(), Qt::LeftButton, {},
-                      f2.labelx(1)->mapTo(&f2, QPoint(3, 3)));
-    QVERIFY(stackIndex(f2.labelx(1)) > stackIndex(f2.imagex(1)));
+                      test::labelx(f2, 1)->mapTo(&f2, QPoint(3, 3)));
+    QVERIFY(stackIndex(test::labelx(f2, 1)) > stackIndex(test::imagex(f2, 1)));
 }
 
 void TestForm2::captionEditWithEnter()
@@ -399,44 +416,46 @@ void TestForm2::captionEditWithEnter()
     Form2& f2 = sheet->form2();
     QLineEdit* box = f2.text1();
     box->setText(QStringLiteral("前の文字"));
-    doubleClick(f2, f2.labelx(2));
+    doubleClick(f2, test::labelx(f2, 2));
     QVERIFY(box->isVisible());
     QCOMPARE(box->text(), QStringLiteral("前の文字"));
-    const TwipsRect caption = twipsGeometry(f2.labelx(2));
+    const TwipsRect caption = twipsGeometry(test::labelx(f2, 2));
     QCOMPARE(twipsGeometry(box).left, caption.left);
     QCOMPARE(twipsGeometry(box).top, caption.top + 350);
 
     box->setText(QStringLiteral("海辺の夕日"));
     pressEnterIn(box);
-    QCOMPARE(f2.labelx(2)->caption(), QStringLiteral("海辺の夕日"));
+    QCOMPARE(test::labelx(f2, 2)->caption(), QStringLiteral("海辺の夕日"));
     QVERIFY(box->text().isEmpty());
     QVERIFY(box->isHidden());
 
     // Enter in an empty box only hides it.
-    doubleClick(f2, f2.labelx(1));
+    doubleClick(f2, test::labelx(f2, 1));
     QVERIFY(box->isVisible());
     pressEnterIn(box);
     QVERIFY(box->isHidden());
-    QCOMPARE(f2.labelx(1)->caption(), QStringLiteral("a.jpg"));
+    QCOMPARE(test::labelx(f2, 1)->caption(), QStringLiteral("a.jpg"));
 }
 
 void TestForm2::captionEditWhoseCaptionWasErased()
 {
     auto sheet = newSheet();
     Form2& f2 = sheet->form2();
-    doubleClick(f2, f2.labelx(2));
-    QVERIFY(f2.labelxArray().unload(2));
+    doubleClick(f2, test::labelx(f2, 2));
+    // The caption goes with its picture while the box is open.
+    QVERIFY(sheet->program().sheet().eraseSlot(2));
+    QVERIFY(!test::labelx(f2, 2));
     f2.text1()->setText(QStringLiteral("行き場のない文字"));
     pressEnterIn(f2.text1());
     QVERIFY(f2.text1()->isHidden());
-    QCOMPARE(f2.labelx(1)->caption(), QStringLiteral("a.jpg"));
+    QCOMPARE(test::labelx(f2, 1)->caption(), QStringLiteral("a.jpg"));
 }
 
 void TestForm2::titleEditWithEnter()
 {
     auto sheet = newSheet();
     Form2& f2 = sheet->form2();
-    Label* title = f2.label1();
+    const test::SheetPiece title = test::label1(f2);
     QVERIFY(title->isVisible());
     doubleClick(f2, title);
     QCOMPARE(sheet->state().movetarget, 1);
@@ -464,9 +483,9 @@ void TestForm2::editBoxesFollowStepMoves()
     auto sheet = newSheet();
     Form2& f2 = sheet->form2();
     Form1& f1 = sheet->form1();
-    doubleClick(f2, f2.imagex(2));
+    doubleClick(f2, test::imagex(f2, 2));
     QVERIFY(f1.isVisible());
-    const TwipsRect before = twipsGeometry(f2.labelx(2));
+    const TwipsRect before = twipsGeometry(test::labelx(f2, 2));
     for (int i = 0; i < 2; ++i)
         test::clickOn(f1.moveRightButton());
     test::clickOn(f1.moveDownButton());
@@ -475,27 +494,27 @@ void TestForm2::editBoxesFollowStepMoves()
     QVERIFY(caption->place.x() > before.left && caption->place.y() > before.top);
 
     // The picture and its caption stand where the moves put them, and so do the edit boxes.
-    doubleClick(f2, f2.labelx(2));
+    doubleClick(f2, test::labelx(f2, 2));
     QLineEdit* box = f2.text1();
     QVERIFY(box->isVisible());
-    QCOMPARE(twipsGeometry(f2.labelx(2)).left, caption->place.x());
+    QCOMPARE(twipsGeometry(test::labelx(f2, 2)).left, caption->place.x());
     QCOMPARE(twipsGeometry(box).left, caption->place.x());
     QCOMPARE(twipsGeometry(box).top, caption->place.y() + 350);
     box->setText(QStringLiteral("動いた写真"));
     pressEnterIn(box);
     QCOMPARE(caption->text, QStringLiteral("動いた写真"));
-    QCOMPARE(f2.labelx(2)->caption(), QStringLiteral("動いた写真"));
+    QCOMPARE(test::labelx(f2, 2)->caption(), QStringLiteral("動いた写真"));
 
     // The title, moved down by the step moves, opens its box under its new place.
-    doubleClick(f2, f2.label1());
+    doubleClick(f2, test::label1(f2));
     QCOMPARE(sheet->state().movetarget, 1);
     f2.text2()->clear();
     pressEnterIn(f2.text2());
     const double titleTop = sheet->program().sheet().title().place.y();
     test::clickOn(f1.moveDownButton());
     QVERIFY(sheet->program().sheet().title().place.y() > titleTop);
-    doubleClick(f2, f2.label1());
-    const TwipsRect title = twipsGeometry(f2.label1());
+    doubleClick(f2, test::label1(f2));
+    const TwipsRect title = twipsGeometry(test::label1(f2));
     QCOMPARE(title.top, sheet->program().sheet().title().place.y());
     QCOMPARE(twipsGeometry(f2.text2()).top, title.top + title.height + 40);
 }

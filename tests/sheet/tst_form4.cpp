@@ -26,6 +26,13 @@ std::uint32_t background(const QWidget* widget)
     return fromQColor(widget->palette().color(QPalette::Window));
 }
 
+// The colour the sheet shows where nothing lies on it, near its bottom left corner.
+std::uint32_t background(SheetCanvas* sheet)
+{
+    const QImage shown = sheet->grab(QRect(2, sheet->height() - 2, 1, 1)).toImage();
+    return fromQColor(shown.pixelColor(0, 0));
+}
+
 Form4& openPicker(SheetFixture& f)
 {
     // A failure to choose is recorded by the test already.
@@ -124,7 +131,7 @@ void TestForm4::cellPickColoursCaptionsAndTitle()
     f.layPictures(3);
     f.lay(4, false);
     Form2& sheet = f.program().form2();
-    sheet.labelxArray().unload(2);
+    test::dropCaption(f.program().sheet(), 2);
     const std::uint32_t sheetBefore = background(sheet.picture1());
     QVERIFY(f.choose(QStringLiteral("m121(0)")));
     auto* picker = static_cast<Form4*>(f.program().loadedForm(4));
@@ -132,9 +139,10 @@ void TestForm4::cellPickColoursCaptionsAndTitle()
     click(*picker, picker->labelx(17));
 
     const std::uint32_t chosen = paletteCell(17).colour;
-    for (int n : {0, 1, 3})
-        QCOMPARE(sheet.labelx(n)->backColour(), chosen);
-    QCOMPARE(sheet.label1()->backColour(), chosen);
+    QCOMPARE(f.program().sheet().captionTemplate().backColour, chosen);
+    for (int n : {1, 3})
+        QCOMPARE(test::labelx(sheet, n)->backColour(), chosen);
+    QCOMPARE(test::label1(sheet)->backColour(), chosen);
     QCOMPARE(f.program().state().midasicol, std::int16_t(0));
     QVERIFY(!f.program().loadedForm(4));
     QCOMPARE(background(sheet.picture1()), sheetBefore);
@@ -146,7 +154,7 @@ void TestForm4::cellPickColoursTheSheetBackground()
     SheetFixture f;
     f.layPictures(2);
     Form2& sheet = f.program().form2();
-    const std::uint32_t captionBefore = sheet.labelx(1)->backColour();
+    const std::uint32_t captionBefore = test::labelx(sheet, 1)->backColour();
     const std::uint32_t sheetBefore = background(&sheet);
     Form4& picker = openPicker(f);
     click(picker, picker.labelx(63));
@@ -155,7 +163,7 @@ void TestForm4::cellPickColoursTheSheetBackground()
     QCOMPARE(background(&sheet), chosen);
     QCOMPARE(background(sheet.picture1()), chosen);
     QCOMPARE(background(&f.program().form3()), chosen);
-    QCOMPARE(sheet.labelx(1)->backColour(), captionBefore);
+    QCOMPARE(test::labelx(sheet, 1)->backColour(), captionBefore);
     QCOMPARE(f.program().state().midasicol, std::int16_t(0));
     QVERIFY(!f.program().loadedForm(4));
     // The sheet shows it between the pictures.
@@ -178,8 +186,8 @@ void TestForm4::windowBackgroundPicksGrey()
     auto* picker = static_cast<Form4*>(f.program().loadedForm(4));
     // Between cell 0 and the window's edge, and between two rows.
     click(*picker, picker->client(), QPoint(3, 20));
-    QCOMPARE(f.program().form2().labelx(1)->backColour(), pickerBackground);
-    QCOMPARE(f.program().form2().label1()->backColour(), pickerBackground);
+    QCOMPARE(test::labelx(f.program().form2(), 1)->backColour(), pickerBackground);
+    QCOMPARE(test::label1(f.program().form2())->backColour(), pickerBackground);
     QVERIFY(!f.program().loadedForm(4));
 
     Form4& again = openPicker(f);
@@ -272,8 +280,8 @@ void TestForm4::closeWithoutPickCarriesTheCaptionTarget()
 
     Form4& picker = openPicker(f);
     click(picker, picker.labelx(40));
-    QCOMPARE(sheet.labelx(2)->backColour(), paletteCell(40).colour);
-    QCOMPARE(sheet.label1()->backColour(), paletteCell(40).colour);
+    QCOMPARE(test::labelx(sheet, 2)->backColour(), paletteCell(40).colour);
+    QCOMPARE(test::label1(sheet)->backColour(), paletteCell(40).colour);
     QCOMPARE(background(sheet.picture1()), sheetBefore);
     QCOMPARE(f.program().state().midasicol, std::int16_t(0));
     QVERIFY(!f.ended());
@@ -299,17 +307,16 @@ void TestForm4::screenshots()
     SheetFixture f;
     Form2& sheet = f.program().form2();
     for (int n = 1; n <= 4; ++n) {
-        ImageBox* slot = f.lay(n);
         QImage picture(72, 54, QImage::Format_RGB32);
         picture.fill(QColor::fromHsv(n * 70, 160, 200));
-        slot->setPicture(picture);
+        QVERIFY(f.lay(n, true, picture));
     }
     sheet.show();
     QVERIFY(f.choose(QStringLiteral("m141(1)")));
     QVERIFY(f.choose(QStringLiteral("al11(1)")));
-    sheet.label1()->setCaption(QStringLiteral("夏の旅 2026"));
-    sheet.label1()->setFontName(QStringLiteral("ＭＳ 明朝"));
-    sheet.label1()->setFontSize(24);
+    test::label1(sheet)->setCaption(QStringLiteral("夏の旅 2026"));
+    test::label1(sheet)->setFontName(QStringLiteral("ＭＳ 明朝"));
+    test::label1(sheet)->setFontSize(24);
     QVERIFY(f.choose(QStringLiteral("m121(0)")));
     auto* picker = static_cast<Form4*>(f.program().loadedForm(4));
     QVERIFY(QTest::qWaitForWindowExposed(picker));
@@ -317,10 +324,10 @@ void TestForm4::screenshots()
     click(*picker, picker->labelx(21));
     const QImage sheetShot = sheet.grab().toImage();
     QVERIFY(!pickerShot.isNull());
-    const QPoint captionCorner = sheet.labelx(1)->mapTo(&sheet, QPoint(2, 2));
+    const QPoint captionCorner = test::labelx(sheet, 1)->mapTo(&sheet, QPoint(2, 2));
     QCOMPARE(fromQColor(sheetShot.pixelColor(captionCorner)), paletteCell(21).colour);
     // The caption's text is written in dark letters on the chosen colour.
-    const QImage caption = sheet.labelx(1)->grab().toImage();
+    const QImage caption = test::labelx(sheet, 1)->grab().toImage();
     QVERIFY(writtenPixels(caption, 0, 0, 15.0 * caption.width(), 15.0 * caption.height()) > 10);
     const QString folder = qEnvironmentVariable("KUMI_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {

@@ -24,6 +24,12 @@ const QString askToSelectForErase =
     QStringLiteral("表示消去したい画像をダブルクリックして\n選択してから消去を実行してください。");
 const QString refuseLast = QStringLiteral("最後の画像は削除できません。");
 
+QPointF leftTop(const test::SheetPiece& piece)
+{
+    const TwipsRect r = twipsGeometry(piece);
+    return {r.left, r.top};
+}
+
 QPointF leftTop(const QWidget* w)
 {
     const TwipsRect r = twipsGeometry(w);
@@ -38,8 +44,9 @@ struct Places
 
 Places placesOf(Form2& sheet)
 {
-    return {leftTop(sheet.label1()),  leftTop(sheet.picture1()), leftTop(sheet.imagex(2)),
-            leftTop(sheet.labelx(2)), leftTop(sheet.imagex(1)),  leftTop(sheet.labelx(1))};
+    return {leftTop(test::label1(sheet)),    leftTop(sheet.picture1()),
+            leftTop(test::imagex(sheet, 2)), leftTop(test::labelx(sheet, 2)),
+            leftTop(test::imagex(sheet, 1)), leftTop(test::labelx(sheet, 1))};
 }
 
 } // namespace
@@ -123,7 +130,7 @@ void TestMoveErase::directionButtons()
     form1.checkBox(QStringLiteral("Check3"))->setChecked(wholeSheet);
     form1.checkBox(QStringLiteral("Check1"))->setChecked(fast);
     Form2& sheet = f.program().form2();
-    sheet.label1()->show();
+    test::label1(sheet)->show();
     const Places before = placesOf(sheet);
 
     f.press(button);
@@ -136,7 +143,7 @@ void TestMoveErase::directionButtons()
     QCOMPARE(after.other, before.other);
     QCOMPARE(after.otherCaption, before.otherCaption);
     if (moved == "picture")
-        QVERIFY(stackIndex(sheet.labelx(2)) > stackIndex(sheet.labelx(3)));
+        QVERIFY(stackIndex(test::labelx(sheet, 2)) > stackIndex(test::labelx(sheet, 3)));
     if (moved == "none") {
         QCOMPARE(f.dialogs().boxes.size(), 1);
         QCOMPARE(f.dialogs().boxes[0].text, askToSelectForMove);
@@ -153,15 +160,15 @@ void TestMoveErase::pictureWithoutCaptionMovesAlone()
 {
     SheetFixture f;
     f.layPictures(2);
-    ImageBox* bare = f.lay(3, false);
+    const test::SheetPiece bare = f.lay(3, false);
     f.select(3);
     Form2& sheet = f.program().form2();
-    const QPointF captionBefore = leftTop(sheet.labelx(2));
+    const QPointF captionBefore = leftTop(test::labelx(sheet, 2));
     const QPointF before = leftTop(bare);
     f.press(QStringLiteral("Command2"));
     f.press(QStringLiteral("Command2"));
     QCOMPARE(leftTop(bare), before - QPointF(100, 0));
-    QCOMPARE(leftTop(sheet.labelx(2)), captionBefore);
+    QCOMPARE(leftTop(test::labelx(sheet, 2)), captionBefore);
     QVERIFY(f.dialogs().boxes.isEmpty());
 }
 
@@ -182,17 +189,17 @@ void TestMoveErase::erasingLeavesAGap()
     Form2& sheet = f.program().form2();
     QList<QPointF> before;
     for (int n = 1; n <= 5; ++n)
-        before.append(leftTop(sheet.imagex(n)));
+        before.append(leftTop(test::imagex(sheet, n)));
     f.select(2);
     f.press(QStringLiteral("Command6"));
 
     QVERIFY(f.dialogs().boxes.isEmpty());
-    QVERIFY(!sheet.imagex(2));
-    QVERIFY(!sheet.labelx(2));
+    QVERIFY(!test::imagex(sheet, 2));
+    QVERIFY(!test::labelx(sheet, 2));
     for (int n : {1, 3, 4, 5}) {
-        QVERIFY(sheet.imagex(n));
-        QVERIFY(sheet.labelx(n));
-        QCOMPARE(leftTop(sheet.imagex(n)), before[n - 1]);
+        QVERIFY(test::imagex(sheet, n));
+        QVERIFY(test::labelx(sheet, n));
+        QCOMPARE(leftTop(test::imagex(sheet, n)), before[n - 1]);
     }
     QCOMPARE(f.program().state().maxid, std::int16_t(5));
     QVERIFY(f.program().state().indexn2.isEmptyText());
@@ -213,14 +220,14 @@ void TestMoveErase::erasingClearsThePreview()
     Form2& sheet = f.program().form2();
     sheet.show();
     const ImageBox* preview = f.program().form1().imagex(0);
-    doubleClickOn(sheet.imagex(2));
+    doubleClickOn(test::imagex(sheet, 2));
     QCOMPARE(f.program().state().indexn2.toText(), QStringLiteral("2"));
     QVERIFY(!preview->picture().isNull());
     f.press(QStringLiteral("Command6"));
-    QVERIFY(!sheet.imagex(2));
+    QVERIFY(!test::imagex(sheet, 2));
     QVERIFY(preview->picture().isNull());
     // A picture double-clicked after it shows again.
-    doubleClickOn(sheet.imagex(1));
+    doubleClickOn(test::imagex(sheet, 1));
     QCOMPARE(f.program().state().indexn2.toText(), QStringLiteral("1"));
     QVERIFY(!preview->picture().isNull());
 }
@@ -234,7 +241,7 @@ void TestMoveErase::erasingAsksForASelection()
     QCOMPARE(f.dialogs().boxes[0].text, askToSelectForErase);
     QCOMPARE(f.dialogs().boxes[0].title, QStringLiteral("メッセージ"));
     for (int n = 1; n <= 3; ++n)
-        QVERIFY(f.program().form2().imagex(n));
+        QVERIFY(test::imagex(f.program().form2(), n));
 }
 
 void TestMoveErase::lastPictureIsRefused()
@@ -246,8 +253,8 @@ void TestMoveErase::lastPictureIsRefused()
     QCOMPARE(f.dialogs().boxes.size(), 1);
     QCOMPARE(f.dialogs().boxes[0].text, refuseLast);
     QCOMPARE(f.dialogs().boxes[0].title, QStringLiteral("メッセージ"));
-    QVERIFY(f.program().form2().imagex(5));
-    QVERIFY(f.program().form2().labelx(5));
+    QVERIFY(test::imagex(f.program().form2(), 5));
+    QVERIFY(test::labelx(f.program().form2(), 5));
     QCOMPARE(f.program().state().indexn2.toText(), QStringLiteral("5"));
     QCOMPARE(f.program().form1().label(QStringLiteral("Label2"))->caption(), QStringLiteral("5"));
 }
@@ -259,18 +266,18 @@ void TestMoveErase::lastPictureStaysAfterTheOthersWent()
     for (int n = 1; n <= 4; ++n) {
         f.select(n);
         f.press(QStringLiteral("Command6"));
-        QVERIFY(!f.program().form2().imagex(n));
+        QVERIFY(!test::imagex(f.program().form2(), n));
     }
     QVERIFY(f.dialogs().boxes.isEmpty());
     f.select(5);
     f.press(QStringLiteral("Command6"));
     QCOMPARE(f.dialogs().boxes.size(), 1);
     QCOMPARE(f.dialogs().boxes[0].text, refuseLast);
-    QVERIFY(f.program().form2().imagex(5));
+    QVERIFY(test::imagex(f.program().form2(), 5));
 
     f.press(QStringLiteral("Command9"));
-    QVERIFY(!f.program().form2().imagex(5));
-    QVERIFY(!f.program().form2().labelx(5));
+    QVERIFY(!test::imagex(f.program().form2(), 5));
+    QVERIFY(!test::labelx(f.program().form2(), 5));
 }
 
 void TestMoveErase::eraseAllResetsWhatItShould()
@@ -281,42 +288,43 @@ void TestMoveErase::eraseAllResetsWhatItShould()
     f.lay(5);
     Form2& sheet = f.program().form2();
     Form1& form1 = f.program().form1();
-    sheet.imagexArray().unload(2);
-    sheet.labelxArray().unload(2);
+    SheetModel& model = f.program().sheet();
+    model.eraseSlot(2);
     f.program().state().maxtop = 4320;
     f.select(3);
     f.program().state().movetarget = 1;
     f.program().composer().chooseCaptionItem(5);
     form1.menuGroup(QStringLiteral("m131")).check(1);
     form1.menuGroup(QStringLiteral("al11")).check(1);
-    sheet.label1()->setCaption(QStringLiteral("夏の旅"));
-    sheet.label1()->show();
+    test::label1(sheet)->setCaption(QStringLiteral("夏の旅"));
+    test::label1(sheet)->show();
     moveTwips(sheet.picture1(), -500, 300);
-    sheet.labelx(0)->setBorderStyle(0);
+    model.setTemplateFramed(false);
     const TwipsRect sheetPlace = twipsGeometry(sheet.picture1());
-    const TwipsRect templatePlace = twipsGeometry(sheet.imagex(0));
+    const QRectF templatePlace = model.slotTemplatePlace();
 
     f.press(QStringLiteral("Command9"));
 
     QVERIFY(f.dialogs().boxes.isEmpty());
     for (int n = 1; n <= 5; ++n) {
-        QVERIFY(!sheet.imagex(n));
-        QVERIFY(!sheet.labelx(n));
+        QVERIFY(!test::imagex(sheet, n));
+        QVERIFY(!test::labelx(sheet, n));
     }
-    QCOMPARE(sheet.imagexArray().indexes(), std::vector<int>{0});
-    QCOMPARE(sheet.labelxArray().indexes(), std::vector<int>{0});
+    QVERIFY(model.laidSlots().empty());
+    QCOMPARE(model.stacking(), (std::vector<SheetItem>{{SheetPart::Title, 0}}));
+    QCOMPARE(test::captionNumbers(model), std::vector<int>{0});
     SharedState& state = f.program().state();
     QCOMPARE(state.maxid, std::int16_t(0));
     QCOMPARE(state.maxtop, 0.0);
     QVERIFY(state.indexn2.isEmptyText());
     QCOMPARE(form1.label(QStringLiteral("Label2"))->caption(), QString());
-    QVERIFY(sheet.label1()->isHidden());
+    QVERIFY(test::label1(sheet)->isHidden());
     QCOMPARE(form1.menuGroup(QStringLiteral("al11")).checkedIndex(), 0);
     // What it leaves.
     QCOMPARE(twipsGeometry(sheet.picture1()), sheetPlace);
-    QCOMPARE(twipsGeometry(sheet.imagex(0)), templatePlace);
-    QCOMPARE(sheet.labelx(0)->borderStyle(), 0);
-    QCOMPARE(sheet.label1()->caption(), QStringLiteral("夏の旅"));
+    QCOMPARE(model.slotTemplatePlace(), templatePlace);
+    QVERIFY(!model.captionTemplate().framed);
+    QCOMPARE(test::label1(sheet)->caption(), QStringLiteral("夏の旅"));
     QCOMPARE(state.movetarget, std::int16_t(1));
     QCOMPARE(state.labelno, std::int16_t(5));
     QCOMPARE(form1.menuGroup(QStringLiteral("m11")).checkedIndex(), 5);
@@ -335,13 +343,13 @@ void TestMoveErase::eraseAllOnAnEmptySheet()
     form1.label(QStringLiteral("Label2"))->setCaption(QStringLiteral("7"));
     f.program().state().indexn2 = Value(QStringLiteral("7"));
     form1.menuGroup(QStringLiteral("al11")).check(1);
-    sheet.label1()->show();
+    test::label1(sheet)->show();
     f.press(QStringLiteral("Command9"));
     QVERIFY(f.program().state().indexn2.isEmptyText());
-    QVERIFY(sheet.label1()->isHidden());
+    QVERIFY(test::label1(sheet)->isHidden());
     QCOMPARE(form1.menuGroup(QStringLiteral("al11")).checkedIndex(), 0);
     QVERIFY(!form1.menuItem(QStringLiteral("al11(2)"))->isChecked());
-    QCOMPARE(sheet.labelxArray().indexes(), std::vector<int>{0});
+    QCOMPARE(test::captionNumbers(f.program().sheet()), std::vector<int>{0});
 }
 
 void TestMoveErase::layoutAfterEraseAllStartsAtNumberOne()
@@ -355,7 +363,7 @@ void TestMoveErase::layoutAfterEraseAllStartsAtNumberOne()
     test::layFiles(f.program(), f.folder(), names);
     Form2& sheet = f.program().form2();
     QCOMPARE(f.program().state().maxid, std::int16_t(3));
-    const TwipsRect first = twipsGeometry(sheet.imagex(1));
+    const TwipsRect first = twipsGeometry(test::imagex(sheet, 1));
     // The template counts as the picture before slot 1.
     QCOMPARE(first.left, 15 + 75 + double(f.program().state().xgap));
     QCOMPARE(first.top, double(f.program().state().topmargin));
@@ -366,11 +374,11 @@ void TestMoveErase::layoutAfterEraseAllStartsAtNumberOne()
 
     test::layFiles(f.program(), f.folder(), {names[2]});
     QCOMPARE(f.program().state().maxid, std::int16_t(1));
-    QVERIFY(sheet.imagex(1));
-    QVERIFY(!sheet.imagex(2));
-    QCOMPARE(twipsGeometry(sheet.imagex(1)).left, first.left);
-    QCOMPARE(twipsGeometry(sheet.imagex(1)).top, first.top);
-    QCOMPARE(sheet.labelx(1)->caption(), QStringLiteral("  N0. 1"));
+    QVERIFY(test::imagex(sheet, 1));
+    QVERIFY(!test::imagex(sheet, 2));
+    QCOMPARE(twipsGeometry(test::imagex(sheet, 1)).left, first.left);
+    QCOMPARE(twipsGeometry(test::imagex(sheet, 1)).top, first.top);
+    QCOMPARE(test::labelx(sheet, 1)->caption(), QStringLiteral("  N0. 1"));
     QCOMPARE(f.program().state().picpath(1), QDir(f.folder()).filePath(names[2]));
 }
 

@@ -85,7 +85,8 @@ double sharpness(const QImage& drawn, QRect seen, QSize size, const QImage& phot
 }
 
 // The inside of the picture control `box` (within its border) in `window`, in pixels.
-QRect insideOf(const QWidget& window, const ImageBox& box)
+// `Box`: a picture control, or a picture of the sheet.
+template <typename Box> QRect insideOf(const QWidget& window, const Box& box)
 {
     const int border = box.borderStyle() ? 1 : 0;
     return QRect(box.mapTo(&window, QPoint(0, 0)), box.size())
@@ -102,7 +103,7 @@ QRect seenPart(const QWidget& window, QRect inside)
 
 // How sharp `photo` is in the picture control `box` as `window` shows it, measured on a grab
 // of the window at its device pixels.
-double shownSharpness(QWidget& window, const ImageBox& box, const QImage& photo)
+template <typename Box> double shownSharpness(QWidget& window, const Box& box, const QImage& photo)
 {
     const double ratio = window.devicePixelRatioF();
     const QImage grab = window.grab().toImage();
@@ -119,7 +120,8 @@ double shownSharpness(QWidget& window, const ImageBox& box, const QImage& photo)
 
 // How sharp the same control shows `photo` on a screen of scale 1: decoded at the logical
 // size of its picture and drawn smoothly into its inside, as a picture control draws it.
-double sharpnessAtScaleOne(QWidget& window, const ImageBox& box, const QImage& photo)
+template <typename Box>
+double sharpnessAtScaleOne(QWidget& window, const Box& box, const QImage& photo)
 {
     const QSize decoded = box.picture().deviceIndependentSize().toSize();
     const QImage bitmap = photo.scaled(decoded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -134,7 +136,7 @@ double sharpnessAtScaleOne(QWidget& window, const ImageBox& box, const QImage& p
 }
 
 // The photo in `box` is as sharp on the screen as at scale 1, whatever the scale.
-void compareSharpness(QWidget& window, const ImageBox& box, const QImage& photo)
+template <typename Box> void compareSharpness(QWidget& window, const Box& box, const QImage& photo)
 {
     const double shown = shownSharpness(window, box, photo);
     const double atScaleOne = sharpnessAtScaleOne(window, box, photo);
@@ -173,7 +175,7 @@ struct FineSheet : ProgramFixture
     // A double click on picture n selects it.
     void select(int n)
     {
-        ImageBox* slot = form2().imagex(n);
+        const test::SheetPiece slot = test::imagex(form2(), n);
         QTest::mouseDClick(form2().windowHandle(), Qt::LeftButton, {},
                            slot->mapTo(&form2(), slot->rect().center()));
         QCOMPARE(state().indexn2.toText(), QString::number(n));
@@ -226,14 +228,14 @@ void TestSharpness::slotsAreDrawnAtDevicePixels()
         const QString kept = sheet.dir.filePath(QStringLiteral("detail.kumi"));
         QVERIFY(QFile::exists(kept));
         sheet.program().sheet().eraseAll();
-        QVERIFY(!sheet.form2().imagex(1));
+        QVERIFY(!test::imagex(sheet.form2(), 1));
         sheet.dialogs().openFiles = {kept};
         sheet.form1().menuItem(QStringLiteral("docopen1"))->trigger();
         QVERIFY(waitForComposer(sheet.program()));
         QCOMPARE(sheet.program().sheet().maxid(), 2);
     }
     for (int n = 1; n <= 2; ++n) {
-        ImageBox* slot = sheet.form2().imagex(n);
+        const test::SheetPiece slot = test::imagex(sheet.form2(), n);
         QVERIFY(slot);
         // The slot keeps its place and size in twips: the default height of 3600 twips in
         // the photo's proportions, 360 x 240 pixels.
@@ -241,7 +243,7 @@ void TestSharpness::slotsAreDrawnAtDevicePixels()
         QVERIFY(std::abs(place.width - 5400) < 1);
         QCOMPARE(place.height, 3600.0);
         QCOMPARE(slot->size(), QSize(360, 240));
-        compareSharpness(sheet.form2(), *slot, sheet.photos[n - 1]);
+        compareSharpness(sheet.form2(), slot, sheet.photos[n - 1]);
         // Its bitmap has the slot's device pixels and is drawn at the slot's size.
         const QImage bitmap = slot->picture();
         QCOMPARE(bitmap.size(), devicePixels(slot->size(), ratio));
@@ -271,7 +273,7 @@ void TestSharpness::rendererDrawsWhatTheWindowShowsAtItsDevicePixels()
     const QImage saved = renderer.renderBand(0, logical.height());
     QCOMPARE(saved.size(), logical);
     QCOMPARE(saved.devicePixelRatio(), 1.0);
-    const ImageBox& slot = *sheet.form2().imagex(1);
+    const test::SheetPiece slot = test::imagex(sheet.form2(), 1);
     const QRect inside = insideOf(*picture1, slot);
     const QRect seen = seenPart(*picture1, inside);
     const double savedSharpness = sharpness(saved.copy(seen.translated(inside.topLeft())), seen,

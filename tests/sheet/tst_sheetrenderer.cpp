@@ -66,15 +66,15 @@ class TestSheetRenderer : public QObject
 {
     Q_OBJECT
 private slots:
-    void bandAtScaleOneIsWhatTheWindowShows_data();
-    void bandAtScaleOneIsWhatTheWindowShows();
+    void canvasAtFullSizeIsTheRenderersBand_data();
+    void canvasAtFullSizeIsTheRenderersBand();
     void bandsMakeTheWholeSheet_data();
     void bandsMakeTheWholeSheet();
     void otherScalesDrawTheSameSheet_data();
     void otherScalesDrawTheSameSheet();
 };
 
-void TestSheetRenderer::bandAtScaleOneIsWhatTheWindowShows_data()
+void TestSheetRenderer::canvasAtFullSizeIsTheRenderersBand_data()
 {
     QTest::addColumn<QString>("change");
     QTest::newRow("as laid: framed opaque captions") << "";
@@ -86,7 +86,7 @@ void TestSheetRenderer::bandAtScaleOneIsWhatTheWindowShows_data()
     QTest::newRow("captions hidden") << "hidden";
 }
 
-void TestSheetRenderer::bandAtScaleOneIsWhatTheWindowShows()
+void TestSheetRenderer::canvasAtFullSizeIsTheRenderersBand()
 {
     QFETCH(QString, change);
     LaidSheet s;
@@ -117,6 +117,13 @@ void TestSheetRenderer::bandAtScaleOneIsWhatTheWindowShows()
     QCOMPARE(renderer.pixelSize(), shown.size());
     const QImage drawn = renderer.renderBand(0, shown.height());
     QVERIFY2(drawn == shown, qPrintable(firstDifference(drawn, shown)));
+    // The canvas paints only what is exposed, and that part is the same: a part across
+    // pictures and captions, not on whole pixels of anything.
+    const QRect part(37, 23, 311, 157);
+    const QImage exposed =
+        s.form2().picture1()->grab(part).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage expected = drawn.copy(part);
+    QVERIFY2(exposed == expected, qPrintable(firstDifference(exposed, expected)));
 }
 
 void TestSheetRenderer::bandsMakeTheWholeSheet_data()

@@ -84,20 +84,20 @@ void TestUndoMenu::keysInBothWindows()
     laySheet(f);
     Program& program = f.program();
     Form2& sheet = program.form2();
-    const TwipsRect place = SheetFixture::place(sheet.imagex(2));
+    const TwipsRect place = SheetFixture::place(test::imagex(sheet, 2));
     const QImage before = shownSheet(program);
     f.press(QStringLiteral("Command6"));
-    QVERIFY(!sheet.imagex(2));
-    QVERIFY(!sheet.labelx(2));
+    QVERIFY(!test::imagex(sheet, 2));
+    QVERIFY(!test::labelx(sheet, 2));
     const QImage erased = shownSheet(program);
     QVERIFY(erased != before);
 
     QWidget& target = test::shownWindow(program, window);
     pressKey(&target, Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(sheet.imagex(2));
-    QVERIFY(sheet.imagex(2)->isVisible());
-    QCOMPARE(SheetFixture::place(sheet.imagex(2)), place);
-    QCOMPARE(sheet.labelx(2)->caption(), QStringLiteral("  N0. 2"));
+    QVERIFY(test::imagex(sheet, 2));
+    QVERIFY(test::imagex(sheet, 2)->isVisible());
+    QCOMPARE(SheetFixture::place(test::imagex(sheet, 2)), place);
+    QCOMPARE(test::labelx(sheet, 2)->caption(), QStringLiteral("  N0. 2"));
     // The selection comes back with the picture, in the operation window's number too.
     QCOMPARE(program.state().indexn2.toText(), QStringLiteral("2"));
     QCOMPARE(program.form1().label(QStringLiteral("Label2"))->caption(), QStringLiteral("2"));
@@ -107,20 +107,20 @@ void TestUndoMenu::keysInBothWindows()
     QCOMPARE(preview->picture(), program.sheet().slot(2)->bitmap);
 
     pressKey(&target, Qt::Key_Y, Qt::ControlModifier);
-    QVERIFY(!sheet.imagex(2));
+    QVERIFY(!test::imagex(sheet, 2));
     QCOMPARE(shownSheet(program), erased);
     QVERIFY(preview->picture().isNull());
     pressKey(&target, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(shownSheet(program), before);
     pressKey(&target, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    QVERIFY(!sheet.imagex(2));
+    QVERIFY(!test::imagex(sheet, 2));
     QCOMPARE(shownSheet(program), erased);
     // Back past the layout step: an empty sheet, the next picture number 1 again; the
     // caption menu's choice before it is the next step back.
     pressKey(&target, Qt::Key_Z, Qt::ControlModifier);
     pressKey(&target, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(program.state().maxid, std::int16_t(0));
-    QVERIFY(!sheet.imagex(1));
+    QVERIFY(!test::imagex(sheet, 1));
     QCOMPARE(program.form1().undoItem()->text(), QStringLiteral("元に戻す：表示NO"));
 }
 
@@ -136,13 +136,13 @@ void TestUndoMenu::itemsNameTheirSteps()
     QVERIFY(!f1.redoItem()->isEnabled());
 
     pressKey(&f1, Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(program.form2().imagex(2));
+    QVERIFY(test::imagex(program.form2(), 2));
     QCOMPARE(f1.undoItem()->text(), QStringLiteral("元に戻す：一覧表示決定"));
     QCOMPARE(f1.redoItem()->text(), QStringLiteral("やり直し：表示消去"));
     QVERIFY(f1.redoItem()->isEnabled());
 
     pressKey(&f1, Qt::Key_Y, Qt::ControlModifier);
-    QVERIFY(!program.form2().imagex(2));
+    QVERIFY(!test::imagex(program.form2(), 2));
     QCOMPARE(f1.undoItem()->text(), QStringLiteral("元に戻す：表示消去"));
     QVERIFY(!f1.redoItem()->isEnabled());
 
@@ -185,21 +185,21 @@ void TestUndoMenu::stepMovesOfOneButtonAreOneStep()
     laySheet(f);
     Program& program = f.program();
     Form2& sheet = program.form2();
-    const TwipsRect start = SheetFixture::place(sheet.imagex(2));
-    const TwipsRect caption = SheetFixture::place(sheet.labelx(2));
+    const TwipsRect start = SheetFixture::place(test::imagex(sheet, 2));
+    const TwipsRect caption = SheetFixture::place(test::labelx(sheet, 2));
     const QUndoStack& history = program.composer().history().stack();
     const int steps = history.count();
     for (int i = 0; i < 3; ++i)
         f.press(QStringLiteral("Command1"));
     f.press(QStringLiteral("Command3"));
-    QCOMPARE(SheetFixture::place(sheet.imagex(2)).left, start.left + 150);
+    QCOMPARE(SheetFixture::place(test::imagex(sheet, 2)).left, start.left + 150);
     QCOMPARE(history.count(), steps + 2);
     QCOMPARE(program.form1().undoItem()->text(), QStringLiteral("元に戻す：上移動"));
     pressKey(&program.form1(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(program.form1().undoItem()->text(), QStringLiteral("元に戻す：右移動"));
     pressKey(&program.form1(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(SheetFixture::place(sheet.imagex(2)), start);
-    QCOMPARE(SheetFixture::place(sheet.labelx(2)), caption);
+    QCOMPARE(SheetFixture::place(test::imagex(sheet, 2)), start);
+    QCOMPARE(SheetFixture::place(test::labelx(sheet, 2)), caption);
 }
 
 QTEST_MAIN(TestUndoMenu)

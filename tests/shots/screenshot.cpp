@@ -3,6 +3,7 @@
 // under Xvfb): the screen is grabbed as the user would see it, not a widget rendered.
 //   kumi_screenshot sheet <out.png>         a sheet composed of the test photos
 //   kumi_screenshot chart <out.png>         a sheet of a test chart with fine detail
+//   kumi_screenshot sheet40 <fit> <200>     40 photos fitted whole, then at 200 %
 //   kumi_screenshot folderdialog <out.png>  the folder dialog, in Japanese
 //   kumi_screenshot filemenu <out.png>      the operation window's file menu, open
 //   kumi_screenshot editmenu <out.png>      its "編集" menu, on the bar's second line
@@ -16,6 +17,7 @@
 #include "app/form1.h"
 #include "layout/layoutstep.h"
 #include "sheet/form2.h"
+#include "sheet/sheetview.h"
 #include "testutils.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/label.h"
@@ -63,6 +65,50 @@ int showSheet(Program& program, const QString& folder, const QStringList& names,
     return grabScreen(out) ? 0 : 1;
 }
 
+// The photos of the sheet shot, each under a short name as a person's photos have.
+const QList<std::pair<const char*, const char*>> sheetPhotos = {
+    {"photo.png", "港.png"},
+    {"photo.webp", "夕日.webp"},
+    {"photo.heic", "海辺.heic"},
+    {"photo_irot.heic", "岬.heic"},
+    {"photo_orientation6.tiff", "灯台.tiff"},
+    {"orientation_1.jpg", "森.jpg"},
+    {"triangle.gif", "標識.gif"},
+    {"orientation_6.jpg", "小道.jpg"}};
+
+// A sheet of 40 photos fitted whole into the sheet window, then at 200 % about its middle.
+int sheet40(const QString& fitted, const QString& doubled)
+{
+    QTemporaryDir dir;
+    auto started = test::startProgramWithDefaults(dir.path());
+    if (!started->started)
+        return 1;
+    QStringList names;
+    for (int round = 1; round <= 5; ++round) {
+        for (const auto& [photo, name] : sheetPhotos) {
+            const QString named = QStringLiteral("%1-%2").arg(round).arg(QString::fromUtf8(name));
+            QFile::copy(test::testData(QStringLiteral("pictures/") + QLatin1String(photo)),
+                        dir.filePath(named));
+            names << named;
+        }
+    }
+    Program& program = *started->program;
+    program.form1().textBox(QStringLiteral("Text1"))->setText(QStringLiteral("2700"));
+    program.form1().textBox(QStringLiteral("Text2"))->setText(QStringLiteral("1800"));
+    program.composer().chooseCaptionItem(1);
+    test::layFiles(program, dir.path(), names);
+    Form2& form2 = program.form2();
+    form2.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    form2.show();
+    if (!QTest::qWaitForWindowExposed(&form2))
+        return 1;
+    form2.view().fitWhole();
+    if (!grabScreen(fitted))
+        return 1;
+    form2.view().zoomAbout(2, form2.client()->rect().center());
+    return grabScreen(doubled) ? 0 : 1;
+}
+
 int sheet(const QString& out)
 {
     QTemporaryDir dir;
@@ -70,17 +116,8 @@ int sheet(const QString& out)
     if (!started->started)
         return 1;
     // Short names, as a person's photos have, so that each caption stays under its picture.
-    const QList<std::pair<const char*, const char*>> photos = {
-        {"photo.png", "港.png"},
-        {"photo.webp", "夕日.webp"},
-        {"photo.heic", "海辺.heic"},
-        {"photo_irot.heic", "岬.heic"},
-        {"photo_orientation6.tiff", "灯台.tiff"},
-        {"orientation_1.jpg", "森.jpg"},
-        {"triangle.gif", "標識.gif"},
-        {"orientation_6.jpg", "小道.jpg"}};
     QStringList names;
-    for (const auto& [photo, name] : photos) {
+    for (const auto& [photo, name] : sheetPhotos) {
         QFile::copy(test::testData(QStringLiteral("pictures/") + QLatin1String(photo)),
                     dir.filePath(QString::fromUtf8(name)));
         names << QString::fromUtf8(name);
@@ -225,6 +262,8 @@ int main(int argc, char* argv[])
     const QStringList args = QApplication::arguments();
     if (args.size() == 5 && args[1] == QLatin1String("side"))
         return sideBySide(args[2], args[3], args[4]);
+    if (args.size() == 4 && args[1] == QLatin1String("sheet40"))
+        return sheet40(args[2], args[3]);
     if (args.size() != 3)
         return 2;
     if (args[1] == QLatin1String("sheet"))

@@ -692,7 +692,7 @@ struct MixedSheet : ProgramFixture
         if (viewer.isVisible())
             QTest::keyClick(viewer.windowHandle(), Qt::Key_F2);
         // On the part of the picture that lies in the window.
-        ImageBox* slot = form2().imagex(n);
+        const test::SheetPiece slot = test::imagex(form2(), n);
         const QRect place(slot->mapTo(&form2(), QPoint(0, 0)), slot->size());
         QTest::mouseDClick(form2().windowHandle(), Qt::LeftButton, {},
                            place.intersected(form2().rect()).center());
@@ -770,11 +770,11 @@ void TestViewer::equalSpacingKeepsAPortraitUpright()
     QVERIFY(chooseMenuItem(f.form1(), QStringLiteral("m221(1)")));
     test::layFiles(f.program(), f.dir.path(), {QStringLiteral("tall.jpg")});
     // Equal spacing stretches the slot's bitmap to the set 4 : 3 shape.
-    const TwipsRect slot = twipsGeometry(f.form2().imagex(1));
+    const TwipsRect slot = twipsGeometry(test::imagex(f.form2(), 1));
     QCOMPARE(slot.width, 4800.0);
     QCOMPARE(slot.height, 3600.0);
     QTest::mouseDClick(f.form2().windowHandle(), Qt::LeftButton, {},
-                       f.form2().imagex(1)->mapTo(&f.form2(), QPoint(20, 20)));
+                       test::imagex(f.form2(), 1)->mapTo(&f.form2(), QPoint(20, 20)));
     clickOn(f.form1().button(QStringLiteral("Command8")));
     const TwipsRect shown = twipsGeometry(f.program().form3().image1());
     QVERIFY2(std::abs(shown.height / shown.width - 4.0 / 3) < 0.01,

@@ -26,6 +26,7 @@ struct SheetLayout
     QString heightBox;
     int sizeItem = -1;
     int widthRule = 0;
+    bool justified = false; // "両端揃えで並べる"
     int spacing = 0;
     int pictureFrame = 1;
     int captionKind = 0; // labelno
@@ -67,6 +68,9 @@ struct KeptSheet
     SheetCaption title;
     std::vector<KeptSlot> pictures;
     std::vector<SheetItem> stacking;
+    // The pictures on the sheet in the sheet's order; empty in a file of an earlier version,
+    // whose order is the numbers'.
+    std::vector<int> order;
     SheetLayout layout;
 };
 

@@ -2,6 +2,8 @@
 list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/captiontext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/nextslot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rowrules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sheetorder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/previewfit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/slotpreparer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/composer.cpp

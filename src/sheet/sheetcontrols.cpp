@@ -96,6 +96,8 @@ void SheetControls::slotChanged(int n, unsigned changes)
     }
     if (!box)
         return;
+    if (changes & ChangePicture)
+        box->setPicture(slot->bitmap);
     setTwipsGeometry(box, twipsRect(slot->place));
     if (changes & ChangeAdded)
         box->show();

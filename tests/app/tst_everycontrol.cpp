@@ -338,6 +338,20 @@ QList<Row> table()
                     chooseMenuItem(f.form1(), QStringLiteral("scwid11(4)"));
             });
     }
+    f1Item(QStringLiteral("justify1"), [](Fixture& f) {
+        QVERIFY(f.program().composer().options().justified);
+        QVERIFY(f.form1().justifyItem()->isChecked());
+        // The three pictures fill the first row to the right margin.
+        const TwipsRect last = twipsGeometry(f.form2().imagex(3));
+        QVERIFY(std::abs(last.left + last.width - (f.state().sw - 210)) < 15);
+    });
+    f1Item(
+        QStringLiteral("relay1"),
+        [](Fixture& f) {
+            QCOMPARE(twipsGeometry(f.form2().imagex(1)).left, 210.0);
+            QCOMPARE(twipsGeometry(f.form2().imagex(1)).top, 720.0);
+        },
+        [](Fixture& f) { f.program().sheet().moveSlot(1, {3000, 6000}); });
     for (int i = 0; i < 2; ++i) {
         f1Item(
             QStringLiteral("m221(%1)").arg(i),

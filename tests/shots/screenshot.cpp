@@ -2,6 +2,7 @@
 // Takes the screenshots a person looks at, on a real X server (run by scripts/screenshots
 // under Xvfb): the screen is grabbed as the user would see it, not a widget rendered.
 //   kumi_screenshot sheet <out.png>         a sheet composed of the test photos
+//   kumi_screenshot justified <out.png>     the same in justified rows ("両端揃えで並べる")
 //   kumi_screenshot chart <out.png>         a sheet of a test chart with fine detail
 //   kumi_screenshot folderdialog <out.png>  the folder dialog, in Japanese
 //   kumi_screenshot filemenu <out.png>      the operation window's file menu, open
@@ -62,7 +63,7 @@ int showSheet(Program& program, const QString& folder, const QStringList& names,
     return grabScreen(out) ? 0 : 1;
 }
 
-int sheet(const QString& out)
+int sheet(const QString& out, bool justified = false)
 {
     QTemporaryDir dir;
     auto started = test::startProgramWithDefaults(dir.path());
@@ -84,6 +85,8 @@ int sheet(const QString& out)
                     dir.filePath(QString::fromUtf8(name)));
         names << QString::fromUtf8(name);
     }
+    if (justified && !test::chooseOperationItem(*started->program, QStringLiteral("justify1")))
+        return 1;
     return showSheet(*started->program, dir.path(), names, QStringLiteral("2700"),
                      QStringLiteral("1800"), out);
 }
@@ -223,8 +226,8 @@ int main(int argc, char* argv[])
         return sideBySide(args[2], args[3], args[4]);
     if (args.size() != 3)
         return 2;
-    if (args[1] == QLatin1String("sheet"))
-        return sheet(args[2]);
+    if (args[1] == QLatin1String("sheet") || args[1] == QLatin1String("justified"))
+        return sheet(args[2], args[1] == QLatin1String("justified"));
     if (args[1] == QLatin1String("chart"))
         return chartSheet(args[2]);
     if (args[1] == QLatin1String("folderdialog"))

@@ -18,15 +18,14 @@ namespace kumi {
 
 // The layout settings in force when a sheet is kept, so that a reopened sheet lays its
 // next picture as it would have: the size boxes, the marked items of the size, sheet
-// width, spacing, picture frame and caption menus, the wrap width, the lowest edge so far
-// and the five values of the settings file.
+// width, spacing, picture frame and caption menus, justified rows, the wrap width, the lowest edge
+// so far and the five values of the settings file.
 struct SheetLayout
 {
     QString widthBox;
     QString heightBox;
     int sizeItem = -1;
     int widthRule = 0;
-    bool justified = false; // "両端揃えで並べる"
     int spacing = 0;
     int pictureFrame = 1;
     int captionKind = 0; // labelno
@@ -35,6 +34,7 @@ struct SheetLayout
     double sw = 0;
     double maxtop = 0;
     std::array<std::int16_t, 5> settings{};
+    bool justified = false; // "両端揃えで並べる"
 
     friend bool operator==(const SheetLayout&, const SheetLayout&) = default;
 };

@@ -233,7 +233,7 @@ bool Composer::moveInOrder(int number, OrderMove move)
 
 void Composer::layInOrder(bool justified, double height, bool atSetHeight)
 {
-    if (justified && !(height > 0))
+    if (m_sheet.order().empty() || (justified && !(height > 0)))
         return;
     QRectF pattern = m_sheet.slotTemplatePlace();
     pattern.moveTop(m_settings.values[0]);
@@ -256,8 +256,6 @@ void Composer::layInOrder(bool justified, double height, bool atSetHeight)
     const RowsPlaces laid = layInRows(input);
     placeSlots(order, laid.places);
     m_lowestEdge = laid.lowestEdge;
-    if (laid.places.empty())
-        return;
     // The sheet reaches below the last row as the layout would make it.
     const double lastTop = laid.places.back().top();
     double bottom = 0;
@@ -266,6 +264,8 @@ void Composer::layInOrder(bool justified, double height, bool atSetHeight)
     m_sheet.setSize(
         {m_sheet.size().width(),
          sheetHeightFor(lastTop, std::max(m_options.height, bottom - lastTop), m_screen.height)});
+    // The lowest edge the next layout starts from is announced with the options.
+    emit optionsChanged();
 }
 
 void Composer::placeSlots(const std::vector<int>& numbers, const std::vector<QRectF>& places)

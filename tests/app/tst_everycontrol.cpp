@@ -351,7 +351,9 @@ QList<Row> table()
             QCOMPARE(twipsGeometry(f.form2().imagex(1)).left, 210.0);
             QCOMPARE(twipsGeometry(f.form2().imagex(1)).top, 720.0);
         },
-        [](Fixture& f) { f.program().sheet().moveSlot(1, {3000, 6000}); });
+        [](Fixture& f) {
+            f.program().sheet().moveSlot(1, {3000, 6000});
+        });
     for (int i = 0; i < 2; ++i) {
         f1Item(
             QStringLiteral("m221(%1)").arg(i),

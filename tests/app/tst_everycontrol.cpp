@@ -338,13 +338,24 @@ QList<Row> table()
                     chooseMenuItem(f.form1(), QStringLiteral("scwid11(4)"));
             });
     }
-    f1Item(QStringLiteral("justify1"), [](Fixture& f) {
-        QVERIFY(f.program().composer().options().justified);
-        QVERIFY(f.form1().justifyItem()->isChecked());
-        // The three pictures fill the first row to the right margin.
-        const TwipsRect last = twipsGeometry(f.form2().imagex(3));
-        QVERIFY(std::abs(last.left + last.width - (f.state().sw - 210)) < 15);
-    });
+    f1Item(
+        QStringLiteral("justify1"),
+        [](Fixture& f) {
+            QVERIFY(f.program().composer().options().justified);
+            QVERIFY(f.form1().justifyItem()->isChecked());
+            // The three pictures are laid again from the first place: one row, the last, which
+            // keeps the set height.
+            const TwipsRect first = twipsGeometry(f.form2().imagex(1));
+            const TwipsRect second = twipsGeometry(f.form2().imagex(2));
+            QCOMPARE(first.left, 210.0);
+            QCOMPARE(first.top, 720.0);
+            QVERIFY(std::abs(second.left - (first.left + first.width + 120)) < 15);
+            QCOMPARE(second.top, first.top);
+            QCOMPARE(first.height, 3600.0);
+        },
+        [](Fixture& f) {
+            f.program().sheet().moveSlot(1, {3000, 6000});
+        });
     f1Item(
         QStringLiteral("relay1"),
         [](Fixture& f) {

@@ -150,6 +150,8 @@ void applyOptions(Composer& composer, const BatchOptions& o)
         composer.chooseSheetWidth(*o.widthRule);
     if (o.spacing)
         composer.chooseSpacing(*o.spacing);
+    if (o.justify)
+        composer.chooseJustified(true);
     if (o.captions)
         composer.chooseCaptionItem(*o.captions);
 }
@@ -262,6 +264,9 @@ int runBatchSheet(const BatchOptions& o)
     if (outputFormatFor(sheet) == OutputFormat::SheetFile && QFileInfo(sheet).isFile()) {
         if (!openSheetFile(composer, sheet, missing))
             return exitInput;
+        // The kept sheet's rows are laid again, justified.
+        if (o.justify)
+            composer.chooseJustified(true);
     } else {
         if (o.title) {
             composer.setTitleText(*o.title);

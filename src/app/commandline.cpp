@@ -148,6 +148,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
             line.action = CommandLine::Action::Version;
             return line;
         }
+        if (name == QLatin1String("--justify")) {
+            o.justify = true;
+            continue;
+        }
         static const QStringList withValue{
             QStringLiteral("--sheet"),   QStringLiteral("--output"),
             QStringLiteral("--size"),    QStringLiteral("--captions"),
@@ -233,6 +237,7 @@ QString commandLineHelp()
         "  --width 1|1.2|1.5|2|3     台紙幅（画面幅の倍数）\n"
         "  --spacing proportional|equal\n"
         "                            横幅間隔\n"
+        "  --justify                 両端揃えで並べる（各列を台紙の幅いっぱいに）\n"
         "  --quality N               JPG の品質（1-100、既定 80）\n"
         "  --settings FILE           使う設定ファイル（既定は画面で起動したときと同じ\n"
         "                            bsize01.INI）\n"

@@ -26,6 +26,7 @@ struct BatchOptions
     std::optional<QString> title; // shown when given
     std::optional<int> widthRule; // the sheet width menu's item, 0 to 4
     std::optional<int> spacing;   // 0 proportional, 1 equal
+    bool justify = false;         // rows scaled to fill the sheet's width
     int quality = 80;             // JPEG quality, 1 to 100
     QString settings;             // the settings file; "" for the one start-up reads
     QString sizeNote;             // said before the sheet is made (parseSlotSize)

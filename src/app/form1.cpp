@@ -249,10 +249,15 @@ void Form1::buildMenus()
            QStringLiteral("画面幅の１．５倍"), QStringLiteral("画面幅の２倍"),
            QStringLiteral("画面幅の３倍")},
           0);
+    separator(scwid1, "justifysep1");
+    // Marked from the composer's options, as the groups are.
+    item(scwid1, QStringLiteral("justify1"), QStringLiteral("両端揃えで並べる"));
     separator(m2, "x4");
     QMenu* m22 = addSubmenu(m2, QStringLiteral("m22"), QStringLiteral("横幅間隔"));
     group(m22, QStringLiteral("m221"),
           {QStringLiteral("各写真幅に合わせる"), QStringLiteral("等間隔")}, 0);
+    separator(m2, "relaysep1");
+    item(m2, QStringLiteral("relay1"), QStringLiteral("詰めて並べ直す"));
 
     QMenu* m3 = addMenu(bar, QStringLiteral("m3"), QStringLiteral("  スライドショー（1枚表示）"));
     group(m3, QStringLiteral("m31"),

@@ -106,6 +106,10 @@ public:
     QAction* allCaptionsItem() const { return menuItem(QStringLiteral("m11x")); }
     QAction* colourItem() const { return menuItem(QStringLiteral("m72")); }
     QAction* detailSettingsItem() const { return menuItem(QStringLiteral("deteil1")); }
+    // "両端揃えで並べる" under the sheet widths, marked while rows are justified.
+    QAction* justifyItem() const { return menuItem(QStringLiteral("justify1")); }
+    // "詰めて並べ直す".
+    QAction* layAgainItem() const { return menuItem(QStringLiteral("relay1")); }
 
     // Calls `handler` with the index of the item chosen from `group`.
     void onMenu(const MenuGroup& group, std::function<void(int)> handler);

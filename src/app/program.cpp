@@ -172,6 +172,7 @@ void Program::wire(int number, FormWindow* form)
     // The sheet window takes the operation window's keys (Ctrl+S, ...) as well.
     if (number == 2 && loadedForm(1))
         form->addActions(static_cast<Form1*>(loadedForm(1))->keyItems());
+    emit loaded(number);
 }
 
 void Program::switchWindow(int keyCode)

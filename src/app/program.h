@@ -104,6 +104,8 @@ public:
     void setSettingsPath(const QString& path) { m_settingsPath = path; }
 
 signals:
+    // A window was made (number 1 to 8, loadedForm), hidden, its load step run.
+    void loaded(int number);
     // A window was unloaded (number 1 to 8).
     void unloaded(int number);
 

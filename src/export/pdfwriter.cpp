@@ -21,9 +21,6 @@ namespace kumi {
 
 namespace {
 
-// A page is drawn a band of this many device rows at a time.
-constexpr int bandRows = 512;
-
 QRect pixelRect(const SheetModel& sheet, const QRectF& twips)
 {
     const TwipsScale& scale = sheet.scale();
@@ -205,17 +202,22 @@ bool paintSheetPages(const SheetModel& sheet, QPagedPaintDevice& device, QPainte
                                  int(std::ceil(place.width() * scale)),
                                  int(std::ceil(place.height() * scale)));
             if (onDevice.bottom() < top || onDevice.top() >= bottom)
-                return shown ? shown->bitmap : QImage();
-            std::optional<QImage> picture = loadPicture(slot.path, onDevice.size());
-            return picture ? *picture : shown ? shown->bitmap : QImage();
+                return QImage();
+            // The photo at the device's resolution, never larger than its own pixels.
+            const FittedPicture picture = loadFittedPicture(
+                slot.path,
+                [&onDevice](const PictureHeader& header) {
+                    if (header.metafile || header.pixels.isEmpty())
+                        return onDevice.size();
+                    return onDevice.size().boundedTo(header.pixels);
+                },
+                1, PixelLayout::drawing);
+            return picture.image ? *picture.image : shown ? shown->bitmap : QImage();
         });
-        const SheetRenderer renderer(pageSheet);
-        for (int y = top; y < bottom; y += bandRows) {
-            const QImage band = renderer.renderBand(y, std::min(bandRows, bottom - y), scale);
-            if (band.isNull())
-                return false;
-            painter.drawImage(QPoint(0, y - top), band);
-        }
+        // Drawn on the page itself: each photo one image, writing as text in its font, the
+        // frames and backgrounds as shapes.
+        SheetRenderer(pageSheet).render(painter, QRect(0, top, device.width(), bottom - top),
+                                        scale);
         drawFrameLines(painter, parts, scale, top, QRect(0, 0, device.width(), bottom - top));
         if (pageDone && !pageDone(page + 1, pages))
             return false;

@@ -28,8 +28,10 @@ std::vector<int> pageCuts(std::vector<std::pair<int, int>> spans, int pageHeight
 std::vector<std::pair<int, int>> sheetSpans(const SheetModel& sheet);
 
 // Paints the sheet scaled to the width of `device`'s page onto as many pages as it needs,
-// cut between rows. Each picture is drawn from its own file at the device's resolution,
-// turned upright; a picture that cannot be read is drawn from its slot bitmap.
+// cut between rows, straight onto the device: each picture one image decoded from its own
+// file at the device's resolution (no larger than its own size), turned upright, or its
+// slot bitmap when the file cannot be read; captions and the title as text in their fonts;
+// frames as lines.
 // `pageDone` is told after each page with the page count; returning false stops.
 bool paintSheetPages(const SheetModel& sheet, QPagedPaintDevice& device, QPainter& painter,
                      const std::function<bool(int done, int pages)>& pageDone = {});

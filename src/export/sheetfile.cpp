@@ -255,6 +255,25 @@ std::optional<KeptSheet> readKept(const QJsonObject& root, const QDir& folder)
     if (unplaced != 0)
         return std::nullopt;
 
+    // The sheet's order came with a later version of the file: each picture on the sheet once.
+    if (root.contains(QLatin1String("order"))) {
+        std::unordered_map<int, int> unordered;
+        for (const KeptSlot& slot : kept.pictures)
+            if (!slot.erased)
+                unordered[slot.number] = 1;
+        for (const QJsonValue& value : r.array(root, "order")) {
+            const double number = value.toDouble(0);
+            const auto found = unordered.find(int(number));
+            if (!value.isDouble() || number != std::floor(number) || found == unordered.end() ||
+                found->second != 1)
+                return std::nullopt;
+            found->second = 0;
+            kept.order.push_back(int(number));
+        }
+        if (kept.order.size() != unordered.size())
+            return std::nullopt;
+    }
+
     const QJsonObject layout = r.object(root, "layout");
     SheetLayout& l = kept.layout;
     l.widthBox = r.text(layout, "widthBox");
@@ -262,6 +281,8 @@ std::optional<KeptSheet> readKept(const QJsonObject& root, const QDir& folder)
     l.sizeItem = r.whole(layout, "sizeItem", -1, 7);
     l.widthRule = r.whole(layout, "widthRule", -1, 4);
     l.spacing = r.whole(layout, "spacing", 0, 1);
+    if (layout.contains(QLatin1String("justified")))
+        l.justified = r.flag(layout, "justified");
     l.pictureFrame = r.whole(layout, "pictureFrame", 0, 1);
     l.captionKind = r.whole(layout, "captionKind", 0, 6);
     l.captionItem = r.whole(layout, "captionItem", -1, 6);
@@ -370,6 +391,9 @@ QByteArray sheetFileText(const SheetModel& sheet, const SheetLayout& layout,
     for (const SheetItem& item : sheet.stacking())
         stacking.append(QJsonObject{{QStringLiteral("part"), partName(item.part)},
                                     {QStringLiteral("number"), item.number}});
+    QJsonArray order;
+    for (int number : sheet.order())
+        order.append(number);
     QJsonArray settings;
     for (std::int16_t value : layout.settings)
         settings.append(value);
@@ -385,12 +409,14 @@ QByteArray sheetFileText(const SheetModel& sheet, const SheetLayout& layout,
         {QStringLiteral("title"), captionObject(sheet.title())},
         {QStringLiteral("slots"), pictures},
         {QStringLiteral("stacking"), stacking},
+        {QStringLiteral("order"), order},
         {QStringLiteral("layout"),
          QJsonObject{{QStringLiteral("widthBox"), layout.widthBox},
                      {QStringLiteral("heightBox"), layout.heightBox},
                      {QStringLiteral("sizeItem"), layout.sizeItem},
                      {QStringLiteral("widthRule"), layout.widthRule},
                      {QStringLiteral("spacing"), layout.spacing},
+                     {QStringLiteral("justified"), layout.justified},
                      {QStringLiteral("pictureFrame"), layout.pictureFrame},
                      {QStringLiteral("captionKind"), layout.captionKind},
                      {QStringLiteral("captionItem"), layout.captionItem},
@@ -498,6 +524,8 @@ void restoreSheet(SheetModel& sheet, const KeptSheet& kept,
     sheet.setTitle(kept.title);
     // The whole order at once: raising item by item takes time of the square of the count.
     sheet.restack(kept.stacking);
+    if (!kept.order.empty())
+        sheet.setOrder(kept.order);
 }
 
 void locateMovedPictures(KeptSheet& kept)

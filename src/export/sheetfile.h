@@ -18,8 +18,8 @@ namespace kumi {
 
 // The layout settings in force when a sheet is kept, so that a reopened sheet lays its
 // next picture as it would have: the size boxes, the marked items of the size, sheet
-// width, spacing, picture frame and caption menus, the wrap width, the lowest edge so far
-// and the five values of the settings file.
+// width, spacing, picture frame and caption menus, justified rows, the wrap width, the lowest edge
+// so far and the five values of the settings file.
 struct SheetLayout
 {
     QString widthBox;
@@ -34,6 +34,7 @@ struct SheetLayout
     double sw = 0;
     double maxtop = 0;
     std::array<std::int16_t, 5> settings{};
+    bool justified = false; // "両端揃えで並べる"
 
     friend bool operator==(const SheetLayout&, const SheetLayout&) = default;
 };
@@ -67,6 +68,9 @@ struct KeptSheet
     SheetCaption title;
     std::vector<KeptSlot> pictures;
     std::vector<SheetItem> stacking;
+    // The pictures on the sheet in the sheet's order; empty in a file of an earlier version,
+    // whose order is the numbers'.
+    std::vector<int> order;
     SheetLayout layout;
 };
 

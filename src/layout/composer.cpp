@@ -3,6 +3,7 @@
 
 #include "layout/captiontext.h"
 #include "layout/nextslot.h"
+#include "layout/rowrules.h"
 #include "layout/slotpreparer.h"
 #include "picture/picture.h"
 #include "picture/picturerefusal.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -101,6 +103,7 @@ Composer::Composer(QObject* parent) : QObject(parent)
     connect(&m_sheet, &SheetModel::captionChanged, this, &Composer::noteEdited);
     connect(&m_sheet, &SheetModel::titleChanged, this, &Composer::noteEdited);
     connect(&m_sheet, &SheetModel::raised, this, &Composer::noteEdited);
+    connect(&m_sheet, &SheetModel::orderChanged, this, &Composer::noteEdited);
 }
 
 void Composer::noteEdited()
@@ -201,6 +204,147 @@ void Composer::chooseSpacing(int index)
 {
     m_options.spacing = index;
     emit optionsChanged();
+}
+
+void Composer::chooseJustified(bool justified)
+{
+    m_options.justified = justified;
+    if (!isLaying() && !m_sheet.order().empty())
+        layInOrder(justified, m_options.height, !justified);
+    emit optionsChanged();
+}
+
+void Composer::layAgain()
+{
+    if (!isLaying())
+        layInOrder(m_options.justified, m_options.height, false);
+}
+
+bool Composer::moveInOrder(int number, OrderMove move)
+{
+    if (isLaying())
+        return false;
+    const std::vector<int> order = movedInOrder(m_sheet.order(), number, move);
+    if (order == m_sheet.order() || !m_sheet.setOrder(order))
+        return false;
+    layAgain();
+    return true;
+}
+
+void Composer::layInOrder(bool justified, double height, bool atSetHeight)
+{
+    if (m_sheet.order().empty() || (justified && !(height > 0)))
+        return;
+    QRectF pattern = m_sheet.slotTemplatePlace();
+    pattern.moveTop(m_settings.values[0]);
+    m_sheet.setSlotTemplatePlace(pattern);
+    const std::vector<int> order = m_sheet.order();
+    RowsInput input{{},
+                    twipsRect(pattern),
+                    m_wrapWidth,
+                    double(m_settings.values[1]),
+                    double(m_settings.values[2]),
+                    justified,
+                    height};
+    for (int number : order) {
+        const QRectF& place = m_sheet.slot(number)->place;
+        if (atSetHeight && place.height() > 0 && height > 0)
+            input.sizes.emplace_back(place.width() / place.height() * height, height);
+        else
+            input.sizes.push_back(place.size());
+    }
+    const RowsPlaces laid = layInRows(input);
+    placeSlots(order, laid.places);
+    m_lowestEdge = laid.lowestEdge;
+    // The sheet reaches below the last row as the layout would make it.
+    const double lastTop = laid.places.back().top();
+    double bottom = 0;
+    for (const QRectF& place : laid.places)
+        bottom = std::max(bottom, place.bottom());
+    m_sheet.setSize(
+        {m_sheet.size().width(),
+         sheetHeightFor(lastTop, std::max(m_options.height, bottom - lastTop), m_screen.height)});
+    // The lowest edge the next layout starts from is announced with the options.
+    emit optionsChanged();
+}
+
+void Composer::placeSlots(const std::vector<int>& numbers, const std::vector<QRectF>& places)
+{
+    struct Work
+    {
+        QString path;
+        QSize pixels;
+        std::optional<QImage> bitmap;
+    };
+    const TwipsScale& scale = m_screen.scale;
+    std::vector<Work> work(numbers.size());
+    {
+        // A row or a sheet of pictures decoded side by side; the sheet changes when all are.
+        QThreadPool pool;
+        pool.setMaxThreadCount(std::max(1, layoutWorkers()));
+        for (size_t i = 0; i < numbers.size() && i < places.size(); ++i) {
+            const SheetSlot* slot = m_sheet.slot(numbers[i]);
+            if (!slot)
+                continue;
+            const QSize pixels = slotPixels(places[i].width(), places[i].height(), scale);
+            if (pixels == slotPixels(slot->place.width(), slot->place.height(), scale))
+                continue;
+            work[i] = {slot->path, pixels, std::nullopt};
+            pool.start([&item = work[i], ratio = m_devicePixelRatio] {
+                item.bitmap = loadSlotBitmap(item.path, item.pixels, ratio);
+            });
+        }
+        pool.waitForDone();
+    }
+    for (size_t i = 0; i < numbers.size() && i < places.size(); ++i) {
+        const SheetSlot* slot = m_sheet.slot(numbers[i]);
+        if (!slot)
+            continue;
+        // A picture that can no longer be read keeps its bitmap, drawn at the new size.
+        m_sheet.placeSlot(numbers[i], places[i], work[i].bitmap ? *work[i].bitmap : slot->bitmap);
+    }
+}
+
+const SheetSlot* Composer::previousSlot(int m) const
+{
+    if (!m_sheet.slot(m - 1) || m_sheet.order().empty())
+        return nullptr;
+    return m_sheet.slot(m_sheet.order().back());
+}
+
+void Composer::justifyRowEndingAt(int last, bool lastRow)
+{
+    const std::vector<int>& order = m_sheet.order();
+    const auto found = std::find(order.begin(), order.end(), last);
+    const SheetSlot* end = m_sheet.slot(last);
+    if (found == order.end() || !end)
+        return;
+    const double xgap = m_settings.values[1];
+    const TwipsRect pattern = twipsRect(m_sheet.slotTemplatePlace());
+    const double start = rowStart(pattern, xgap);
+    const double right = justifiedRightEdge(pattern, xgap, m_wrapWidth);
+    if (lastRow && end->place.right() <= right)
+        return;
+    // The row: the pictures before it in order side by side at its top, back to the one at
+    // the row's start. A row the user has rearranged is left as it is.
+    constexpr double near = 1; // twips
+    std::vector<int> row{last};
+    for (auto at = found; std::abs(m_sheet.slot(*at)->place.left() - start) >= near; --at) {
+        if (at == order.begin())
+            return;
+        const QRectF& here = m_sheet.slot(*at)->place;
+        const QRectF& before = m_sheet.slot(*(at - 1))->place;
+        if (std::abs(before.top() - here.top()) >= near ||
+            std::abs(before.right() + xgap - here.left()) >= near)
+            return;
+        row.insert(row.begin(), *(at - 1));
+    }
+    std::vector<double> aspects;
+    for (int number : row) {
+        const QRectF& place = m_sheet.slot(number)->place;
+        aspects.push_back(place.height() > 0 ? place.width() / place.height() : 1);
+    }
+    placeSlots(row, justifiedRow(aspects, start, end->place.top(), right, xgap));
 }
 
 void Composer::choosePictureFrame(bool framed)
@@ -394,6 +538,9 @@ void Composer::finishRun()
         emit openFinished(!run->cancelled, run->unreadable);
         return;
     }
+    // The last row keeps the target height unless it overfills.
+    if (m_options.justified && !m_sheet.order().empty())
+        justifyRowEndingAt(m_sheet.order().back(), true);
     // The pictures a layout laid are one step, cancelled or not.
     recordStep(layoutStepName, run->before, {});
     emit layingChanged(false);
@@ -430,13 +577,32 @@ void Composer::laySlot(const QString& path, const QImage& bitmap, QSize ownSize,
     pattern.moveTop(m_settings.values[0]);
     m_sheet.setSlotTemplatePlace(pattern);
 
-    // The picture before is slot m - 1 wherever it was moved, or the template when that
-    // slot is not on the sheet.
-    const SheetSlot* before = m_sheet.slot(m - 1);
-    const TwipsRect previous = twipsRect(before ? before->place : pattern);
-    const SlotPlace place =
-        nextSlotPlace({previous, twipsRect(pattern), width, m_wrapWidth, m_lowestEdge,
-                       double(m_settings.values[1]), double(m_settings.values[2])});
+    // The picture before is slot m - 1 wherever it was moved (the last in the sheet's order
+    // when the order was changed), or the template when that slot is not on the sheet.
+    const SheetSlot* before = previousSlot(m);
+    const double xgap = m_settings.values[1];
+    const bool justified = m_options.justified;
+    // Justified rows end as far from the sheet's right edge as they begin from its left.
+    NextSlotInput input{twipsRect(before ? before->place : pattern),
+                        twipsRect(pattern),
+                        width,
+                        justified ? justifiedRightEdge(twipsRect(pattern), xgap, m_wrapWidth)
+                                  : m_wrapWidth,
+                        m_lowestEdge,
+                        xgap,
+                        double(m_settings.values[2])};
+    SlotPlace place = nextSlotPlace(input);
+    if (justified && !before) {
+        // The first row begins at the top margin, whatever the first picture's width.
+        place.left = rowStart(input.pattern, xgap);
+        place.top = pattern.top();
+        place.newRow = false;
+    } else if (justified && place.newRow) {
+        // The row is full: it is scaled to the margin before the next one starts under it.
+        justifyRowEndingAt(before->number, false);
+        input.previous = twipsRect(previousSlot(m)->place);
+        place = nextSlotPlace(input);
+    }
     m_lowestEdge = place.maxtop;
     // The bitmap takes the slot's shape, which equal spacing stretches; the viewer takes
     // the picture's proportions from the file's own size.
@@ -470,6 +636,7 @@ SheetLayout Composer::keptLayout() const
     layout.heightBox = QString::number(m_options.height);
     layout.sizeItem = m_options.sizeItem;
     layout.widthRule = m_options.widthRule;
+    layout.justified = m_options.justified;
     layout.spacing = m_options.spacing == 0 ? 0 : 1;
     layout.pictureFrame = m_options.pictureFramed ? 1 : 0;
     layout.captionKind = m_options.captionKind;
@@ -520,6 +687,7 @@ void Composer::restoreKept(Run& run)
     m_options.height = number ? height : 0;
     m_options.sizeItem = layout.sizeItem;
     m_options.widthRule = layout.widthRule;
+    m_options.justified = layout.justified;
     m_options.spacing = layout.spacing;
     m_options.pictureFramed = layout.pictureFrame != 0;
     m_options.captionKind = layout.captionKind;

@@ -5,6 +5,7 @@
 #include "export/sheetfile.h"
 #include "layout/layoutoptions.h"
 #include "layout/sheethistory.h"
+#include "layout/sheetorder.h"
 #include "layout/slotpreparer.h"
 #include "layout/snapshotstep.h"
 #include "sheet/sheetmodel.h"
@@ -57,6 +58,9 @@ public:
     void choosePictureSizeItem(int index);
     void chooseSheetWidth(int index);
     void chooseSpacing(int index);
+    // "両端揃えで並べる" on or off. A sheet holding pictures is laid again at once, in
+    // justified rows, or by the layout's rules with each picture at the set height.
+    void chooseJustified(bool justified);
     void choosePictureFrame(bool framed);
     // Caption menu item 0 to 5 sets the caption kind; 6 hides every caption and the title.
     void chooseCaptionItem(int index);
@@ -77,6 +81,14 @@ public:
     double lowestEdge() const { return m_lowestEdge; }
     // Wraps the next pictures at `twips`, whatever the sheet's width.
     void setWrapWidth(double twips);
+
+    // "詰めて並べ直す": lays every picture again in the sheet's order from the first place,
+    // each at the size it has (justified rows when they are chosen), closing holes and
+    // overlaps. Numbers stay; captions follow their pictures.
+    void layAgain();
+    // Moves picture `number` in the sheet's order and lays the pictures again; false when it
+    // is not on the sheet or stays where it is.
+    bool moveInOrder(int number, OrderMove move);
 
     // Erases every picture, caption and the selection and hides the title; the next
     // picture is number 1 at the top margin again, "無し" is marked.
@@ -159,6 +171,18 @@ private:
     void layPrepared(PreparedSlot prepared);
     void finishRun();
     void laySlot(const QString& path, const QImage& bitmap, QSize ownSize, double width);
+    // The picture the next one is laid after: the last in the sheet's order, or nullptr (the
+    // template) when slot `m` - 1 is not on the sheet.
+    const SheetSlot* previousSlot(int m) const;
+    // Justifies the row that ends with slot `last`, when it is a row laid from the row's
+    // start; `lastRow` only shrinks a row that overfills.
+    void justifyRowEndingAt(int last, bool lastRow);
+    // Lays the pictures in `order` again from the first place: justified rows at `height`
+    // when `justified`, else by the layout's rules at their sizes.
+    void layInOrder(bool justified, double height, bool atSetHeight);
+    // Puts slots at new places, each bitmap made anew where its size changes (decoded from
+    // its file on the thread pool; the old bitmap stays where the file cannot be read).
+    void placeSlots(const std::vector<int>& numbers, const std::vector<QRectF>& places);
     void addCaption(int number, const QString& path);
     void startRun(std::unique_ptr<Run> run);
     void restoreKept(Run& run);

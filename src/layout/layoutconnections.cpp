@@ -5,9 +5,11 @@
 #include "app/program.h"
 #include "browse/filelist.h"
 #include "layout/composer.h"
+#include "layout/filedrop.h"
 #include "layout/historymenu.h"
 #include "layout/layoutmenus.h"
 #include "layout/layoutstep.h"
+#include "toolkit/formwindow.h"
 
 #include <QPushButton>
 
@@ -27,6 +29,15 @@ void installLayout(Program& program)
     QPushButton* button = f1.layoutButton();
     QObject::connect(&program.composer(), &Composer::layingChanged, button,
                      [button](bool laying) { button->setEnabled(!laying); });
+    // Files dropped on the operation window or the sheet window, each time it is made.
+    for (int number : {1, 2})
+        if (FormWindow* form = program.loadedForm(number))
+            acceptFileDrops(program, *form);
+    QObject::connect(&program, &Program::loaded, &program, [&program](int number) {
+        FormWindow* form = program.loadedForm(number);
+        if (form && (number == 1 || number == 2))
+            acceptFileDrops(program, *form);
+    });
 }
 
 } // namespace kumi

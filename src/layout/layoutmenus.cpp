@@ -29,6 +29,9 @@ void showOptions(Program& program)
     const LayoutOptions& options = program.composer().options();
     f1.pictureSizeMenu().check(options.sizeItem);
     f1.sheetWidthMenu().check(options.widthRule);
+    // Only a marked item shows a mark, as in the groups.
+    f1.justifyItem()->setCheckable(options.justified);
+    f1.justifyItem()->setChecked(options.justified);
     f1.spacingMenu().check(options.spacing);
     f1.pictureFrameMenu().check(options.pictureFramed ? 1 : 0);
     f1.captionKindMenu().check(options.captionItem);
@@ -53,6 +56,15 @@ void installLayoutMenus(Program& program)
     f1.onMenu(f1.sheetWidthMenu(), [&composer, &f1](int i) {
         composer.step(menuStepName(f1.sheetWidthMenu(), i),
                       [&composer, i] { composer.chooseSheetWidth(i); });
+    });
+    f1.onMenu(f1.justifyItem(), [&composer, &f1] {
+        // The item's mark is the composer's: the choice turns what the options say.
+        const bool justified = !composer.options().justified;
+        composer.step(f1.justifyItem()->text(),
+                      [&composer, justified] { composer.chooseJustified(justified); });
+    });
+    f1.onMenu(f1.layAgainItem(), [&composer, &f1] {
+        composer.step(f1.layAgainItem()->text(), [&composer] { composer.layAgain(); });
     });
     f1.onMenu(f1.spacingMenu(), [&composer](int i) { composer.chooseSpacing(i); });
     f1.onMenu(f1.pictureFrameMenu(), [&composer, &f1](int i) {

@@ -25,6 +25,9 @@ struct LayoutOptions
     int captionItem = 0;
     // The album title menu's marked item: 0 "無し", 1 "有り".
     int titleItem = 0;
+    // "両端揃えで並べる": rows scaled to fill the sheet's width, the size boxes' height the
+    // target.
+    bool justified = false;
     // New slots and captions framed ("縁有").
     bool pictureFramed = true;
     // "表示確認": each file is previewed and laid only when the user confirms it. The sheet

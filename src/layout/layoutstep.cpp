@@ -75,7 +75,10 @@ void showLastLaid(Form1& f1, const QString& fileName, const QString& path, int n
 class LayoutRun : public QObject
 {
 public:
-    LayoutRun(Program& program, int total) : QObject(&program), m_program(program)
+    // `skipped`: what was given but is no picture file, named with the files the layout
+    // skips.
+    LayoutRun(Program& program, int total, QStringList skipped)
+        : QObject(&program), m_program(program), m_skippedBefore(std::move(skipped))
     {
         Composer& composer = program.composer();
         connect(&program, &Program::unloaded, this, [this](int number) {
@@ -108,8 +111,9 @@ private:
             m_progress->checkCancelled();
     }
 
-    void finish(const QStringList& skipped)
+    void finish(const QStringList& skippedByLayout)
     {
+        const QStringList skipped = m_skippedBefore + skippedByLayout;
         // The next layout, which may start while the message below is open, has a run of
         // its own: this one follows the composer no more.
         Composer& composer = m_program.composer();
@@ -129,6 +133,7 @@ private:
     }
 
     Program& m_program;
+    const QStringList m_skippedBefore;
     std::unique_ptr<SheetProgress> m_progress;
     bool m_ending = false;
 };
@@ -209,9 +214,27 @@ void SheetProgress::advance(int done)
 void runLayoutStep(Program& program, const QString& folder, const QStringList& fileNames,
                    int workers)
 {
-    Composer& composer = program.composer();
-    if (fileNames.isEmpty() || composer.isLaying())
+    if (fileNames.isEmpty() || program.composer().isLaying())
         return;
+    program.state().fname = fnameFromFolder(folder);
+    QStringList paths;
+    for (const QString& fileName : fileNames)
+        paths << joinFolderAndName(program.state().fname, fileName);
+    runLayoutOfPaths(program, paths, {}, workers);
+}
+
+void runLayoutOfPaths(Program& program, const QStringList& paths, const QStringList& skipped,
+                      int workers)
+{
+    Composer& composer = program.composer();
+    if (composer.isLaying())
+        return;
+    if (paths.isEmpty()) {
+        if (!skipped.isEmpty())
+            program.dialogs().messageBox(skippedFilesMessage(skipped), MessageButtons::Ok,
+                                         QStringLiteral("メッセージ"));
+        return;
+    }
     const QString box = sizeBoxAtFault(composer.options());
     if (!box.isEmpty()) {
         // The box as the user sees it, by the heading beside it.
@@ -222,11 +245,6 @@ void runLayoutStep(Program& program, const QString& folder, const QStringList& f
         return;
     }
     Form1& f1 = program.form1();
-    SharedState& state = program.state();
-    state.fname = fnameFromFolder(folder);
-    QStringList paths;
-    for (const QString& fileName : fileNames)
-        paths << joinFolderAndName(state.fname, fileName);
     // Slot bitmaps are made at the device pixels of the sheet window's screen (the operation
     // window's while the sheet window is not loaded), so they stay sharp where a pixel has
     // more than one.
@@ -240,7 +258,7 @@ void runLayoutStep(Program& program, const QString& folder, const QStringList& f
     });
 
     // The run follows the layout to its end from the event loop and then ends itself.
-    auto* run = new LayoutRun(program, int(paths.size()));
+    auto* run = new LayoutRun(program, int(paths.size()), skipped);
     if (!composer.lay(paths)) {
         composer.setConfirmation({});
         delete run;

@@ -63,5 +63,10 @@ private:
 // that could not be laid are named in one message.
 void runLayoutStep(Program& program, const QString& folder, const QStringList& fileNames,
                    int workers = layoutWorkers());
+// The same for the files `paths` (full paths, from anywhere: files dropped on a window),
+// naming `skipped` (what was given but is no picture file) with the files the layout skips;
+// with no path to lay, `skipped` is named at once.
+void runLayoutOfPaths(Program& program, const QStringList& paths, const QStringList& skipped,
+                      int workers = layoutWorkers());
 
 } // namespace kumi

@@ -6,6 +6,7 @@ namespace kumi {
 LayoutOptions withSheetMarks(LayoutOptions options, const LayoutOptions& marks)
 {
     options.widthRule = marks.widthRule;
+    options.justified = marks.justified;
     options.pictureFramed = marks.pictureFramed;
     options.captionKind = marks.captionKind;
     options.captionItem = marks.captionItem;

@@ -60,6 +60,7 @@ bool SheetModel::addSlot(int n, const QString& path, const QImage& bitmap, const
                        .place = place,
                        .framed = m_slotFramed});
     m_stacking.push_back({SheetPart::Slot, n});
+    m_order.push_back(n);
     emit slotChanged(n, ChangeAdded);
     return true;
 }
@@ -86,6 +87,41 @@ bool SheetModel::moveSlot(int n, QPointF leftTop)
     return true;
 }
 
+bool SheetModel::placeSlot(int n, const QRectF& place, const QImage& bitmap)
+{
+    SheetSlot* s = liveSlot(n);
+    if (!s)
+        return false;
+    const QPointF moved = place.topLeft() - s->place.topLeft();
+    unsigned changes = ChangePlace;
+    if (bitmap.cacheKey() != s->bitmap.cacheKey()) {
+        s->bitmap = bitmap;
+        changes |= ChangePicture;
+    }
+    s->place = place;
+    emit slotChanged(n, changes);
+    if (s->caption && !moved.isNull()) {
+        s->caption->place += moved;
+        emit captionChanged(n, ChangePlace);
+    }
+    return true;
+}
+
+bool SheetModel::setOrder(const std::vector<int>& order)
+{
+    std::vector<int> given = order;
+    std::vector<int> present = m_order;
+    std::sort(given.begin(), given.end());
+    std::sort(present.begin(), present.end());
+    if (given != present)
+        return false;
+    if (order != m_order) {
+        m_order = order;
+        emit orderChanged();
+    }
+    return true;
+}
+
 void SheetModel::removeFromStacking(SheetPart part, int n)
 {
     std::erase(m_stacking, SheetItem{part, n});
@@ -103,6 +139,7 @@ bool SheetModel::eraseSlot(int n)
     s->bitmap = QImage();
     removeFromStacking(SheetPart::Slot, n);
     removeFromStacking(SheetPart::Caption, n);
+    std::erase(m_order, n);
     if (m_selection == n)
         setSelection(0);
     emit slotChanged(n, ChangeErased);
@@ -119,6 +156,7 @@ void SheetModel::eraseAll()
     for (int n = 1; n <= maxid(); ++n)
         eraseSlot(n);
     m_slots.clear();
+    m_order.clear();
     setSelection(0);
     setTitleShown(false);
 }

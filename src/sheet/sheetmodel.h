@@ -80,6 +80,7 @@ struct SheetState
     SheetCaption title;
     std::vector<SheetItem> stacking;
     int selection = 0;
+    std::vector<int> order; // the pictures on the sheet, first to last
 };
 
 // The same document: bitmaps compared by identity (a bitmap is never changed in place),
@@ -94,6 +95,7 @@ enum SheetChange : unsigned {
     ChangeLook = 8,
     ChangeShown = 16,
     ChangeErased = 32,
+    ChangePicture = 64, // the slot bitmap was made anew (a new size)
 };
 
 // The composed sheet as data: the picture slots by number, their captions, the album
@@ -128,6 +130,9 @@ public:
     bool addSlot(int n, const QString& path, const QImage& bitmap, const QRectF& place,
                  QSize ownSize = {});
     bool moveSlot(int n, QPointF leftTop);
+    // Places slot n at `place` with `bitmap` made for its size; its caption keeps its place
+    // relative to the picture's top left corner.
+    bool placeSlot(int n, const QRectF& place, const QImage& bitmap);
     // Erases slot n and its caption; its number stays a gap.
     bool eraseSlot(int n);
     // Erases every slot and caption, hides the title and empties the selection; the next
@@ -184,6 +189,12 @@ public:
     // nothing changes, unless `order` holds every item on the sheet once.
     bool restack(const std::vector<SheetItem>& order);
 
+    // The sheet's order: the numbers of the pictures on the sheet, first to last. A picture
+    // laid goes last; its number stays its own wherever it moves in the order.
+    const std::vector<int>& order() const { return m_order; }
+    // False, and nothing changes, unless `order` holds every picture on the sheet once.
+    bool setOrder(const std::vector<int>& order);
+
     // The document as it is now, and the document put back: every difference is announced
     // as the change that makes it, so that views follow.
     SheetState state() const;
@@ -202,6 +213,7 @@ signals:
     void captionChanged(int n, unsigned changes);
     void titleChanged(unsigned changes);
     void raised(kumi::SheetItem item);
+    void orderChanged();
     void selectionChanged(int n);
 
 private:
@@ -221,6 +233,7 @@ private:
     SheetCaption m_title;
     std::vector<SheetItem> m_stacking{{SheetPart::Title, 0}};
     int m_selection = 0;
+    std::vector<int> m_order;
 };
 
 } // namespace kumi

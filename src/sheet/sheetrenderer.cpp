@@ -5,6 +5,7 @@
 #include "sheet/sheetmodel.h"
 #include "toolkit/colors.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 
 #include <cmath>
@@ -58,7 +59,14 @@ void SheetRenderer::drawCaption(QPainter& painter, const SheetCaption& caption) 
     // Writing that reaches past the caption's edge is cut off there, as on the window.
     painter.save();
     painter.setClipRect(place, Qt::IntersectClip);
-    painter.setFont(look.font);
+    // Writing covers the same sheet pixels on a device of another resolution (a PDF, a
+    // printer): its points are taken at the screen's resolution, as on the sheet window.
+    QFont font = look.font;
+    const double screenDpi = 1440.0 / m_model.scale().twipsPerPixelY;
+    const int deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 0;
+    if (deviceDpi > 0 && std::abs(deviceDpi - screenDpi) > 0.5 && font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * screenDpi / deviceDpi);
+    painter.setFont(font);
     painter.setPen(writing);
     painter.drawText(inside, Qt::AlignLeft | Qt::AlignTop | Qt::TextForceLeftToRight, caption.text);
     painter.restore();
@@ -77,10 +85,15 @@ void SheetRenderer::render(QPainter& painter, const QRect& band, double scale) c
             .adjusted(-1, -1, 1, 1);
     painter.fillRect(pixelRect({{0, 0}, m_model.size()}), toQColor(m_model.background()));
     for (const SheetItem& item : m_model.stacking()) {
+        // Writing outside the band is passed over as well: a page of a PDF holds the words
+        // of its own captions only.
+        const auto seenCaption = [&](const SheetCaption& caption) {
+            return caption.shown &&
+                   pixelRect({caption.place, m_model.captionSize(caption)}).intersects(seen);
+        };
         if (item.part == SheetPart::Title) {
-            const SheetCaption& title = m_model.title();
-            if (title.shown)
-                drawCaption(painter, title);
+            if (seenCaption(m_model.title()))
+                drawCaption(painter, m_model.title());
             continue;
         }
         const SheetSlot* slot = m_model.slot(item.number);
@@ -91,7 +104,7 @@ void SheetRenderer::render(QPainter& painter, const QRect& band, double scale) c
             // only the few pictures that reach into it.
             if (pixelRect(slot->place).intersects(seen))
                 drawSlot(painter, *slot);
-        } else if (slot->caption && slot->caption->shown) {
+        } else if (slot->caption && seenCaption(*slot->caption)) {
             drawCaption(painter, *slot->caption);
         }
     }

@@ -8,17 +8,19 @@ namespace kumi {
 
 namespace {
 
-// The same picture in the same slot: a slot's file, bitmap and frame never change while it
-// lies on the sheet, so a difference means another slot under the same number.
+// The same picture in the same slot: a slot's file and frame never change while it lies on
+// the sheet, so a difference means another slot under the same number. Its bitmap is made
+// anew when the slot takes another size.
 bool samePicture(const SheetSlot& a, const SheetSlot& b)
 {
-    return a.number == b.number && a.path == b.path && a.bitmap.cacheKey() == b.bitmap.cacheKey() &&
-           a.ownSize == b.ownSize && a.framed == b.framed && a.erased == b.erased;
+    return a.number == b.number && a.path == b.path && a.ownSize == b.ownSize &&
+           a.framed == b.framed && a.erased == b.erased;
 }
 
 bool sameSlot(const SheetSlot& a, const SheetSlot& b)
 {
-    return samePicture(a, b) && a.place == b.place && a.caption == b.caption;
+    return samePicture(a, b) && a.bitmap.cacheKey() == b.bitmap.cacheKey() && a.place == b.place &&
+           a.caption == b.caption;
 }
 
 const SheetSlot* liveIn(const std::vector<SheetSlot>& laid, int n)
@@ -50,13 +52,15 @@ bool sameState(const SheetState& a, const SheetState& b)
            a.slotTemplateFramed == b.slotTemplateFramed &&
            a.slotTemplatePlace == b.slotTemplatePlace && a.captionTemplate == b.captionTemplate &&
            a.title == b.title && a.stacking == b.stacking && a.selection == b.selection &&
+           a.order == b.order &&
            std::equal(a.laid.begin(), a.laid.end(), b.laid.begin(), b.laid.end(), sameSlot);
 }
 
 SheetState SheetModel::state() const
 {
-    return {m_size,  m_background, m_slots,    m_slotFramed, m_slotTemplatePlace, m_captionTemplate,
-            m_title, m_stacking,   m_selection};
+    return {
+        m_size,  m_background, m_slots,     m_slotFramed, m_slotTemplatePlace, m_captionTemplate,
+        m_title, m_stacking,   m_selection, m_order};
 }
 
 void SheetModel::restore(const SheetState& state)
@@ -73,6 +77,7 @@ void SheetModel::restore(const SheetState& state)
     m_title = state.title;
     m_stacking = state.stacking;
     m_selection = state.selection;
+    m_order = state.order;
 
     if (was.size != m_size || was.background != m_background)
         emit sheetChanged();
@@ -88,8 +93,11 @@ void SheetModel::restore(const SheetState& state)
         const SheetSlot* before = liveIn(was.laid, n);
         const SheetSlot* after = liveIn(m_slots, n);
         if (before && after && samePicture(*before, *after)) {
-            if (before->place != after->place)
-                emit slotChanged(n, ChangePlace);
+            unsigned changes = before->place != after->place ? unsigned(ChangePlace) : 0u;
+            if (before->bitmap.cacheKey() != after->bitmap.cacheKey())
+                changes |= ChangePicture;
+            if (changes)
+                emit slotChanged(n, changes);
             if (before->caption && !after->caption)
                 emit captionChanged(n, ChangeErased);
             else if (!before->caption && after->caption)
@@ -118,6 +126,8 @@ void SheetModel::restore(const SheetState& state)
     if (added || was.stacking != m_stacking)
         for (const SheetItem& item : m_stacking)
             emit raised(item);
+    if (was.order != m_order)
+        emit orderChanged();
     if (was.selection != m_selection)
         emit selectionChanged(m_selection);
 }

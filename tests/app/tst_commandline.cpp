@@ -196,6 +196,48 @@ private slots:
         QTest::newRow("numbers, a title, twice the screen wide")
             << QStringList{"--captions", "number", "--title", "Summer", "--width", "2"}
             << QStringList{"m11(5)", "scwid11(3)"} << QStringLiteral("Summer");
+        QTest::newRow("justified rows with names")
+            << QStringList{"--justify", "--captions", "name"} << QStringList{"justify1", "m11(1)"}
+            << QString();
+    }
+
+    // Rows that fill the width: every row but the last ends at the right margin, each
+    // picture in its proportions; a kept sheet given is laid again so.
+    void justifiedRows()
+    {
+        BatchFolder f;
+        QCOMPARE(f.run({"--sheet", f.pictures.path(), "--output", f.out("plain.kumi")}).status, 0);
+        QCOMPARE(f.run({"--sheet", f.pictures.path(), "--output", f.out("rows.kumi"), "--justify"})
+                     .status,
+                 0);
+        QCOMPARE(
+            f.run({"--sheet", f.out("plain.kumi"), "--output", f.out("again.kumi"), "--justify"})
+                .status,
+            0);
+        for (const char* name : {"rows.kumi", "again.kumi"}) {
+            const auto kept = readSheetFile(f.out(name));
+            QVERIFY(kept);
+            QVERIFY(kept->layout.justified);
+            // a 4 : 3, b 3 : 4, c 5 : 3 fill the first row at 3600 twips high; d 2 : 3 is
+            // the last, at the set height.
+            const auto& p = kept->pictures;
+            QCOMPARE(p.size(), size_t(4));
+            QCOMPARE(p[0].place.left(), 210.0);
+            QCOMPARE(p[0].place.top(), 720.0);
+            for (int i : {1, 2}) {
+                QCOMPARE(p[i].place.top(), p[0].place.top());
+                QCOMPARE(p[i].place.height(), p[0].place.height());
+                QCOMPARE(p[i].place.left(), p[i - 1].place.right() + 120);
+            }
+            QVERIFY(std::abs(p[2].place.right() - (15360 - 210)) < 1);
+            QVERIFY(p[0].place.height() > 3600);
+            QVERIFY(std::abs(p[0].place.width() / p[0].place.height() - 4.0 / 3) < 0.01);
+            QVERIFY(std::abs(p[1].place.width() / p[1].place.height() - 3.0 / 4) < 0.01);
+            QVERIFY(std::abs(p[2].place.width() / p[2].place.height() - 5.0 / 3) < 0.01);
+            QCOMPARE(p[3].place.left(), 210.0);
+            QCOMPARE(p[3].place.top(), p[0].place.bottom() + 350);
+            QCOMPARE(p[3].place.height(), 3600.0);
+        }
     }
 
     void outputEqualsTheWindows()

@@ -339,6 +339,33 @@ QList<Row> table()
                     chooseMenuItem(f.form1(), QStringLiteral("scwid11(4)"));
             });
     }
+    f1Item(
+        QStringLiteral("justify1"),
+        [](Fixture& f) {
+            QVERIFY(f.program().composer().options().justified);
+            QVERIFY(f.form1().justifyItem()->isChecked());
+            // The three pictures are laid again from the first place: one row, the last, which
+            // keeps the set height.
+            const TwipsRect first = twipsGeometry(test::imagex(f.form2(), 1));
+            const TwipsRect second = twipsGeometry(test::imagex(f.form2(), 2));
+            QCOMPARE(first.left, 210.0);
+            QCOMPARE(first.top, 720.0);
+            QVERIFY(std::abs(second.left - (first.left + first.width + 120)) < 15);
+            QCOMPARE(second.top, first.top);
+            QCOMPARE(first.height, 3600.0);
+        },
+        [](Fixture& f) {
+            f.program().sheet().moveSlot(1, {3000, 6000});
+        });
+    f1Item(
+        QStringLiteral("relay1"),
+        [](Fixture& f) {
+            QCOMPARE(twipsGeometry(test::imagex(f.form2(), 1)).left, 210.0);
+            QCOMPARE(twipsGeometry(test::imagex(f.form2(), 1)).top, 720.0);
+        },
+        [](Fixture& f) {
+            f.program().sheet().moveSlot(1, {3000, 6000});
+        });
     for (int i = 0; i < 2; ++i) {
         f1Item(
             QStringLiteral("m221(%1)").arg(i),

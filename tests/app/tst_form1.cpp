@@ -114,9 +114,13 @@ QList<MenuRow> menuTable()
     group("scwid11", "scwid1",
           {"画面幅と同一", "画面幅の１．２倍", "画面幅の１．５倍", "画面幅の２倍", "画面幅の３倍"},
           0);
+    add("justifysep1", "scwid1", separator);
+    add("justify1", "scwid1", "両端揃えで並べる");
     add("x4", "m2", separator);
     add("m22", "m2", "横幅間隔");
     group("m221", "m22", {"各写真幅に合わせる", "等間隔"}, 0);
+    add("relaysep1", "m2", separator);
+    add("relay1", "m2", "詰めて並べ直す");
 
     add("m3", bar, "  スライドショー（1枚表示）");
     group("m31", "m3", {"開始（昇順）", "開始（降順）", "終了"}, -1);

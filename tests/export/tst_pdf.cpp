@@ -290,6 +290,72 @@ private slots:
                      qPrintable(QString::number(n)));
     }
 
+    // The page is drawn as a page: the captions and the title are text in embedded fonts, each
+    // photo one image at the device's resolution, no larger than its own size.
+    void captionsAreTextAndPhotosOneImageEach()
+    {
+        for (const char* name : {"pdffonts", "pdftotext", "pdfimages"})
+            if (tool(name).isEmpty())
+                QSKIP("pdffonts, pdftotext and pdfimages (poppler-utils) are not installed");
+        QTemporaryDir dir;
+        SheetModel sheet;
+        sheet.setScale({15, 15});
+        sheet.setSize({15360, 11520});
+        sheet.setBackground(0x00FFFFFF);
+        const QStringList captions{QStringLiteral("夏の海辺.jpg"),
+                                   QStringLiteral("Harbour at dawn"),
+                                   QStringLiteral("紅葉 Kyoto 2026")};
+        // Own sizes: larger than the page draws them, and one smaller.
+        const QList<QSize> sizes{{1600, 1200}, {1200, 1600}, {200, 150}};
+        for (int n = 1; n <= 3; ++n) {
+            const QString path = QDir(dir.path()).filePath(QStringLiteral("p%1.png").arg(n));
+            QImage picture(sizes[n - 1], QImage::Format_RGB32);
+            picture.fill(QColor(40 * n, 90, 160));
+            QVERIFY(picture.save(path));
+            const QRectF place(210.0 + (n - 1) * 5000, 1500, 4800, 3600);
+            QVERIFY(sheet.addSlot(n, path, picture.scaled(320, 240), place));
+            QVERIFY(sheet.addCaption(n, 1, captions[n - 1], place.topLeft() - QPointF(0, 280)));
+        }
+        SheetCaption title = sheet.title();
+        title.text = QStringLiteral("家族のアルバム Family Album");
+        title.place = {3000, 300};
+        title.shown = true;
+        title.look.font.setPointSizeF(14);
+        sheet.setTitle(title);
+        const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+        QVERIFY(writeSheetPdf(sheet, pdf));
+
+        const QString fonts = runTool("pdffonts", {pdf});
+        const QStringList fontRows = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+        QVERIFY2(!fontRows.isEmpty(), qPrintable(fonts));
+        for (const QString& row : fontRows) {
+            // name type encoding emb sub uni object ID: every font embedded.
+            const QStringList columns = row.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            QVERIFY2(columns.size() >= 7 && columns[columns.size() - 5] == QLatin1String("yes"),
+                     qPrintable(fonts));
+        }
+        const QString text = runTool("pdftotext", {pdf, QStringLiteral("-")});
+        for (const QString& words : captions + QStringList{title.text})
+            QVERIFY2(text.simplified().contains(words), qPrintable(text));
+
+        // page num type width height ...: one image a photo.
+        const QStringList images = runTool("pdfimages", {QStringLiteral("-list"), pdf})
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                       .mid(2);
+        QCOMPARE(images.size(), 3);
+        // The page is 190 mm wide at 300 dpi: 2244 pixels for the sheet's 1024, a slot of
+        // 320 pixels 701 on the device.
+        const QList<QSize> expected{{701, 526}, {701, 526}, {200, 150}};
+        for (qsizetype i = 0; i < images.size(); ++i) {
+            const QStringList columns = images[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            QVERIFY(columns.size() > 4);
+            const QSize size(columns[3].toInt(), columns[4].toInt());
+            QVERIFY2(std::abs(size.width() - expected[i].width()) <= 1 &&
+                         std::abs(size.height() - expected[i].height()) <= 1,
+                     qPrintable(images[i]));
+        }
+    }
+
     void failedWriteLeavesTheEarlierFile()
     {
         QTemporaryDir dir;

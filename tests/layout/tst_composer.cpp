@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The composer's rules without any window: this test links the core library alone.
 #include "layout/composer.h"
-#include "sheet/sheetdesign.h"
+#include "testcomposer.h"
 
 #include <QFile>
 #include <QImage>
@@ -15,9 +15,6 @@
 using namespace kumi;
 
 namespace {
-
-// A screen of 1024 x 768 pixels at 96 DPI, in twips.
-const ScreenTwips screen{15360, 11520, TwipsScale{15, 15}};
 
 struct Picture
 {
@@ -44,15 +41,8 @@ QString makePictures(const QTemporaryDir& dir, const QList<Picture>& pictures, Q
     return {};
 }
 
-void startComposer(Composer& composer, int workers)
-{
-    composer.setScreen(screen);
-    composer.setWorkers(workers);
-    composer.setSettings({{720, 120, 350, 0, -280}, {}});
-    // The sheet window's looks, as the command line starts its sheet.
-    designSheet(composer.sheet(), Qt::white);
-    composer.startSheet();
-}
+// Started with the sheet window's looks, as the command line starts its sheet.
+using test::startComposer;
 
 // Lays `paths` and waits for the layout to end; the files it skipped.
 QStringList layAll(Composer& composer, const QStringList& paths)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet's history without any window: this test links the core library alone.
 #include "layout/composer.h"
-#include "sheet/sheetdesign.h"
 #include "sheet/sheetrenderer.h"
+#include "testcomposer.h"
 
 #include <QImage>
 #include <QRegularExpression>
@@ -17,9 +17,6 @@ using namespace kumi;
 namespace {
 
 using Change = std::function<void(Composer&)>;
-
-// A screen of 1024 x 768 pixels at 96 DPI, in twips.
-const ScreenTwips screen{15360, 11520, TwipsScale{15, 15}};
 
 // Pictures of `count` colours, a.png, b.png, ...; their paths.
 QStringList makePictures(const QTemporaryDir& dir, int count, const QString& prefix = {})
@@ -36,19 +33,8 @@ QStringList makePictures(const QTemporaryDir& dir, int count, const QString& pre
     return paths;
 }
 
-void startComposer(Composer& composer)
-{
-    composer.setScreen(screen);
-    composer.setSettings({{720, 120, 350, 0, -280}, {}});
-    designSheet(composer.sheet(), Qt::white);
-    composer.startSheet();
-}
-
-bool layAll(Composer& composer, const QStringList& paths)
-{
-    QSignalSpy finished(&composer, &Composer::layingFinished);
-    return composer.lay(paths) && (!finished.isEmpty() || finished.wait(20000));
-}
+using test::layAll;
+using test::startComposer;
 
 QString lookText(const CaptionLook& look)
 {

@@ -2,6 +2,7 @@
 // Takes the screenshots a person looks at, on a real X server (run by scripts/screenshots
 // under Xvfb): the screen is grabbed as the user would see it, not a widget rendered.
 //   kumi_screenshot sheet <out.png>         a sheet composed of the test photos
+//   kumi_screenshot justified <out.png>     the same in justified rows ("両端揃えで並べる")
 //   kumi_screenshot chart <out.png>         a sheet of a test chart with fine detail
 //   kumi_screenshot sheet40 <fit> <200>     40 photos fitted whole, then at 200 %
 //   kumi_screenshot folderdialog <out.png>  the folder dialog, in Japanese
@@ -109,7 +110,7 @@ int sheet40(const QString& fitted, const QString& doubled)
     return grabScreen(doubled) ? 0 : 1;
 }
 
-int sheet(const QString& out)
+int sheet(const QString& out, bool justified = false)
 {
     QTemporaryDir dir;
     auto started = test::startProgramWithDefaults(dir.path());
@@ -122,6 +123,8 @@ int sheet(const QString& out)
                     dir.filePath(QString::fromUtf8(name)));
         names << QString::fromUtf8(name);
     }
+    if (justified && !test::chooseOperationItem(*started->program, QStringLiteral("justify1")))
+        return 1;
     return showSheet(*started->program, dir.path(), names, QStringLiteral("2700"),
                      QStringLiteral("1800"), out);
 }
@@ -266,8 +269,8 @@ int main(int argc, char* argv[])
         return sheet40(args[2], args[3]);
     if (args.size() != 3)
         return 2;
-    if (args[1] == QLatin1String("sheet"))
-        return sheet(args[2]);
+    if (args[1] == QLatin1String("sheet") || args[1] == QLatin1String("justified"))
+        return sheet(args[2], args[1] == QLatin1String("justified"));
     if (args[1] == QLatin1String("chart"))
         return chartSheet(args[2]);
     if (args[1] == QLatin1String("folderdialog"))

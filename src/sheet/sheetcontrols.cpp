@@ -124,7 +124,7 @@ void SheetControls::captionChanged(int n, unsigned changes)
     if (changes & (ChangeAdded | ChangePlace))
         moveTwips(label, caption->place.x(), caption->place.y());
     if (changes & (ChangeAdded | ChangeText))
-        label->setCaption(caption->text);
+        label->setCaption(m_model.captionWriting(n));
     if (changes & (ChangeAdded | ChangeShown))
         label->setVisible(caption->shown);
 }

@@ -40,9 +40,10 @@ void SheetRenderer::drawSlot(QPainter& painter, const SheetSlot& slot) const
         drawPixelFrame(painter, place, Qt::black);
 }
 
-void SheetRenderer::drawCaption(QPainter& painter, const SheetCaption& caption) const
+void SheetRenderer::drawCaption(QPainter& painter, const SheetCaption& caption, QSizeF size,
+                                const QString& text) const
 {
-    const QRect place = pixelRect({caption.place, m_model.captionSize(caption)});
+    const QRect place = pixelRect({caption.place, size});
     const CaptionLook& look = caption.look;
     if (look.opaque)
         painter.fillRect(place, toQColor(look.backColour));
@@ -53,14 +54,14 @@ void SheetRenderer::drawCaption(QPainter& painter, const SheetCaption& caption) 
         drawPixelFrame(painter, place, writing);
         inside.adjust(1, 1, -1, -1);
     }
-    if (caption.text.isEmpty())
+    if (text.isEmpty())
         return;
     // Writing that reaches past the caption's edge is cut off there, as on the window.
     painter.save();
     painter.setClipRect(place, Qt::IntersectClip);
     painter.setFont(look.font);
     painter.setPen(writing);
-    painter.drawText(inside, Qt::AlignLeft | Qt::AlignTop | Qt::TextForceLeftToRight, caption.text);
+    painter.drawText(inside, Qt::AlignLeft | Qt::AlignTop | Qt::TextForceLeftToRight, text);
     painter.restore();
 }
 
@@ -80,7 +81,7 @@ void SheetRenderer::render(QPainter& painter, const QRect& band, double scale) c
         if (item.part == SheetPart::Title) {
             const SheetCaption& title = m_model.title();
             if (title.shown)
-                drawCaption(painter, title);
+                drawCaption(painter, title, m_model.captionSize(title), title.text);
             continue;
         }
         const SheetSlot* slot = m_model.slot(item.number);
@@ -92,7 +93,8 @@ void SheetRenderer::render(QPainter& painter, const QRect& band, double scale) c
             if (pixelRect(slot->place).intersects(seen))
                 drawSlot(painter, *slot);
         } else if (slot->caption && slot->caption->shown) {
-            drawCaption(painter, *slot->caption);
+            drawCaption(painter, *slot->caption, m_model.captionSize(item.number),
+                        m_model.captionWriting(item.number));
         }
     }
     painter.restore();

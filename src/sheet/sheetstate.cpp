@@ -39,6 +39,8 @@ unsigned captionChanges(const SheetCaption& a, const SheetCaption& b)
         changes |= ChangeLook;
     if (a.shown != b.shown)
         changes |= ChangeShown;
+    if (a.kind != b.kind || a.edited != b.edited)
+        changes |= ChangeText;
     return changes;
 }
 
@@ -50,13 +52,15 @@ bool sameState(const SheetState& a, const SheetState& b)
            a.slotTemplateFramed == b.slotTemplateFramed &&
            a.slotTemplatePlace == b.slotTemplatePlace && a.captionTemplate == b.captionTemplate &&
            a.title == b.title && a.stacking == b.stacking && a.selection == b.selection &&
+           a.captionsFitted == b.captionsFitted &&
            std::equal(a.laid.begin(), a.laid.end(), b.laid.begin(), b.laid.end(), sameSlot);
 }
 
 SheetState SheetModel::state() const
 {
-    return {m_size,  m_background, m_slots,    m_slotFramed, m_slotTemplatePlace, m_captionTemplate,
-            m_title, m_stacking,   m_selection};
+    return {
+        m_size,  m_background, m_slots,     m_slotFramed,    m_slotTemplatePlace, m_captionTemplate,
+        m_title, m_stacking,   m_selection, m_captionsFitted};
 }
 
 void SheetModel::restore(const SheetState& state)
@@ -73,6 +77,7 @@ void SheetModel::restore(const SheetState& state)
     m_title = state.title;
     m_stacking = state.stacking;
     m_selection = state.selection;
+    m_captionsFitted = state.captionsFitted;
 
     if (was.size != m_size || was.background != m_background)
         emit sheetChanged();
@@ -95,7 +100,9 @@ void SheetModel::restore(const SheetState& state)
             else if (!before->caption && after->caption)
                 emit captionChanged(n, ChangeAdded);
             else if (before->caption && after->caption)
-                if (const unsigned changes = captionChanges(*before->caption, *after->caption))
+                if (const unsigned changes =
+                        captionChanges(*before->caption, *after->caption) |
+                        (was.captionsFitted != m_captionsFitted ? ChangeText : 0u))
                     emit captionChanged(n, changes);
             added = added || (!before->caption && after->caption);
             continue;

@@ -88,6 +88,44 @@ int sheet(const QString& out)
                      QStringLiteral("1800"), out);
 }
 
+// Captions from the photos: exposure captions, and long file names fitted to their
+// pictures, on a sheet shown over the whole screen.
+int captions(const QString& out)
+{
+    QTemporaryDir dir;
+    auto started = test::startProgramWithDefaults(dir.path());
+    if (!started->started)
+        return 1;
+    Program& program = *started->program;
+    const QList<std::pair<const char*, const char*>> photos = {
+        {"canon.jpg", "canon.jpg"},
+        {"sony.heic", "sony.heic"},
+        {"nikon.tiff", "nikon.tiff"},
+        {"pana.png", "pana.png"},
+        {"canon.jpg", "2024年5月3日 京都 清水寺の夕景 その一.jpg"},
+        {"nikon.tiff", "IMG_20220102_000000_HDR_portrait_long_name.tiff"}};
+    QStringList names;
+    for (const auto& [photo, name] : photos) {
+        QFile::copy(test::testData(QStringLiteral("exif/") + QLatin1String(photo)),
+                    dir.filePath(QString::fromUtf8(name)));
+        names << QString::fromUtf8(name);
+    }
+    Form1& form1 = program.form1();
+    form1.textBox(QStringLiteral("Text1"))->setText(QStringLiteral("3600"));
+    form1.textBox(QStringLiteral("Text2"))->setText(QStringLiteral("2400"));
+    program.composer().chooseCaptionItem(9);
+    test::layFiles(program, dir.path(), names.mid(0, 4));
+    program.composer().chooseCaptionItem(1);
+    test::layFiles(program, dir.path(), names.mid(4));
+    program.composer().setCaptionsFitted(true);
+    Form2& form2 = program.form2();
+    form2.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    form2.show();
+    if (!QTest::qWaitForWindowExposed(&form2))
+        return 1;
+    return grabScreen(out) ? 0 : 1;
+}
+
 // A test chart of 1200 x 800 pixels: lines one, two and three pixels apart across and down,
 // circles and writing from large to small, so that the sheet shows how fine a detail it keeps.
 QImage chart()
@@ -227,6 +265,8 @@ int main(int argc, char* argv[])
         return sheet(args[2]);
     if (args[1] == QLatin1String("chart"))
         return chartSheet(args[2]);
+    if (args[1] == QLatin1String("captions"))
+        return captions(args[2]);
     if (args[1] == QLatin1String("folderdialog"))
         return folderDialog(args[2]);
     if (args[1] == QLatin1String("filemenu"))

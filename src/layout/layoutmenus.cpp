@@ -82,8 +82,11 @@ void installLayoutMenus(Program& program)
                      [&composer](bool checked) { composer.setConfirmEach(checked); });
     QObject::connect(&composer, &Composer::optionsChanged, &f1,
                      [&program] { showOptions(program); });
-    QObject::connect(&composer, &Composer::layingChanged, &f1,
-                     [&program] { showOptions(program); });
+    // Only this window's own item: a layout that ends as the program ends must not bring the
+    // window back.
+    QObject::connect(&composer, &Composer::layingChanged, &f1, [&f1, &composer](bool laying) {
+        f1.recaptionItem()->setEnabled(composer.options().captionKind != 0 && !laying);
+    });
 
     showOptions(program);
 }

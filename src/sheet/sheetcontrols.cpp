@@ -123,7 +123,8 @@ void SheetControls::captionChanged(int n, unsigned changes)
         applyLook(*label, caption->look);
     if (changes & (ChangeAdded | ChangePlace))
         moveTwips(label, caption->place.x(), caption->place.y());
-    if (changes & (ChangeAdded | ChangeText))
+    // A fitted caption's writing follows its font too.
+    if (changes & (ChangeAdded | ChangeText | ChangeLook))
         label->setCaption(m_model.captionWriting(n));
     if (changes & (ChangeAdded | ChangeShown))
         label->setVisible(caption->shown);

@@ -196,7 +196,15 @@ void TestRecaption::fitAndOrderItemsFollowTheirData()
         QVERIFY(sheet.captionSize(n).width() <= sheet.slot(n)->place.width());
     }
     QVERIFY(sheet.captionWriting(1).endsWith(QStringLiteral(".tiff")));
-    // Undone, the mark follows the sheet.
+    // A larger font fits fewer characters, on the sheet window too.
+    const QString standard = sheet.captionWriting(1);
+    QVERIFY(p.choose(QStringLiteral("m141(2)"))); // "大"
+    QVERIFY(sheet.captionWriting(1).size() < standard.size());
+    for (int n = 1; n <= 2; ++n)
+        QCOMPARE(p.form2().labelx(n)->caption(), sheet.captionWriting(n));
+    // Undone ("大", then the fitting), the mark follows the sheet.
+    f1.undoItem()->trigger();
+    QCOMPARE(sheet.captionWriting(1), standard);
     f1.undoItem()->trigger();
     QVERIFY(!sheet.captionsFitted());
     QVERIFY(!fit->isChecked());

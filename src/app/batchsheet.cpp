@@ -10,6 +10,7 @@
 #include "export/pngwriter.h"
 #include "export/savenames.h"
 #include "export/sheetfile.h"
+#include "layout/captiontext.h"
 #include "layout/composer.h"
 #include "sheet/sheetdesign.h"
 #include "sheet/sheetrenderer.h"
@@ -152,8 +153,18 @@ void applyOptions(Composer& composer, const BatchOptions& o)
         composer.chooseSpacing(*o.spacing);
     if (o.justify)
         composer.chooseJustified(true);
+    if (o.captionFormat) {
+        composer.setCaptionFormat(*o.captionFormat);
+        // A template alone asks for captions made from it.
+        if (!o.captions)
+            composer.chooseCaptionItem(captionFormatted);
+    }
     if (o.captions)
         composer.chooseCaptionItem(*o.captions);
+    if (o.captionFit)
+        composer.setCaptionsFitted(true);
+    if (o.orderTaken)
+        composer.setOrderTaken(true);
 }
 
 // Runs the event loop until `composer` has finished what it was started on.
@@ -267,6 +278,9 @@ int runBatchSheet(const BatchOptions& o)
         // The kept sheet's rows are laid again, justified.
         if (o.justify)
             composer.chooseJustified(true);
+        // The sheet file keeps its own fitting; asked for here, the captions are fitted.
+        if (o.captionFit)
+            composer.setCaptionsFitted(true);
     } else {
         if (o.title) {
             composer.setTitleText(*o.title);

@@ -17,7 +17,8 @@ std::optional<OutputFormat> outputFormatFor(const QString& path)
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("bmp"))
         return OutputFormat::Bmp;
-    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ||
+        suffix == QLatin1String("jpe") || suffix == QLatin1String("jfif"))
         return OutputFormat::Jpeg;
     if (suffix == QLatin1String("png"))
         return OutputFormat::Png;
@@ -152,12 +153,17 @@ CommandLine parseCommandLine(const QStringList& arguments)
             o.justify = true;
             continue;
         }
+        if (name == QLatin1String("--caption-fit")) {
+            o.captionFit = true;
+            continue;
+        }
         static const QStringList withValue{
-            QStringLiteral("--sheet"),   QStringLiteral("--output"),
-            QStringLiteral("--size"),    QStringLiteral("--captions"),
-            QStringLiteral("--title"),   QStringLiteral("--width"),
-            QStringLiteral("--spacing"), QStringLiteral("--quality"),
-            QStringLiteral("--settings")};
+            QStringLiteral("--sheet"),    QStringLiteral("--output"),
+            QStringLiteral("--size"),     QStringLiteral("--captions"),
+            QStringLiteral("--title"),    QStringLiteral("--width"),
+            QStringLiteral("--spacing"),  QStringLiteral("--quality"),
+            QStringLiteral("--settings"), QStringLiteral("--caption-format"),
+            QStringLiteral("--order")};
         if (!withValue.contains(name))
             return fail(QStringLiteral("知らないオプションです: %1").arg(name));
         if (i + 1 >= arguments.size())
@@ -175,13 +181,23 @@ CommandLine parseCommandLine(const QStringList& arguments)
             o.height = size.height;
             o.sizeNote = size.note;
         } else if (name == QLatin1String("--captions")) {
+            // In the caption menu's order: item 6 hides the captions, and has no name here.
             o.captions = choice(value, {QStringLiteral("none"), QStringLiteral("name"),
                                         QStringLiteral("path"), QStringLiteral("date"),
-                                        QStringLiteral("size"), QStringLiteral("number")});
-            if (!o.captions)
-                return fail(QStringLiteral("--captions は none, name, path, date, size, number "
-                                           "のどれかです: %1")
+                                        QStringLiteral("size"), QStringLiteral("number"),
+                                        QStringLiteral("-"), QStringLiteral("taken"),
+                                        QStringLiteral("camera"), QStringLiteral("exposure")});
+            if (!o.captions || *o.captions == 6)
+                return fail(QStringLiteral("--captions は none, name, path, date, size, number, "
+                                           "taken, camera, exposure のどれかです: %1")
                                 .arg(value));
+        } else if (name == QLatin1String("--caption-format")) {
+            o.captionFormat = value;
+        } else if (name == QLatin1String("--order")) {
+            if (value == QLatin1String("taken"))
+                o.orderTaken = true;
+            else if (value != QLatin1String("name"))
+                return fail(QStringLiteral("--order は name か taken です: %1").arg(value));
         } else if (name == QLatin1String("--title")) {
             o.title = value;
         } else if (name == QLatin1String("--width")) {
@@ -231,8 +247,14 @@ QString commandLineHelp()
         "  --size WIDTHxHEIGHT[px|mm]\n"
         "                            画像のサイズ（数だけなら twip、15 twip = 1 ピクセル。\n"
         "                            例 4800x3600、320x240px、85x64mm）\n"
-        "  --captions none|name|path|date|size|number\n"
-        "                            見出し\n"
+        "  --captions none|name|path|date|size|number|taken|camera|exposure\n"
+        "                            見出し（taken 撮影日時、camera カメラ、exposure\n"
+        "                            撮影情報）\n"
+        "  --caption-format TEMPLATE 書式指定の見出し（{name} {folder} {taken} {date}\n"
+        "                            {size} {number} {camera} {lens} {exposure}\n"
+        "                            {width}x{height}）\n"
+        "  --caption-fit             見出しを画像の幅に収める\n"
+        "  --order name|taken        並べる順（既定 name ファイル名順、taken 撮影日時順）\n"
         "  --title TEXT              アルバム見出し\n"
         "  --width 1|1.2|1.5|2|3     台紙幅（画面幅の倍数）\n"
         "  --spacing proportional|equal\n"

@@ -22,14 +22,17 @@ struct BatchOptions
     OutputFormat format = OutputFormat::Png;
     QString width; // the size boxes, in twips
     QString height;
-    std::optional<int> captions;  // the caption menu's item, 0 (none) to 5 (number)
-    std::optional<QString> title; // shown when given
-    std::optional<int> widthRule; // the sheet width menu's item, 0 to 4
-    std::optional<int> spacing;   // 0 proportional, 1 equal
-    bool justify = false;         // rows scaled to fill the sheet's width
-    int quality = 80;             // JPEG quality, 1 to 100
-    QString settings;             // the settings file; "" for the one start-up reads
-    QString sizeNote;             // said before the sheet is made (parseSlotSize)
+    std::optional<int> captions; // the caption menu's item, 0 (none) to 5 (number), 7 to 10
+    std::optional<QString> captionFormat; // the template of item 10 ("書式指定…")
+    bool captionFit = false;              // captions fitted to their picture's width
+    bool orderTaken = false;              // pictures laid in the order taken
+    std::optional<QString> title;         // shown when given
+    std::optional<int> widthRule;         // the sheet width menu's item, 0 to 4
+    std::optional<int> spacing;           // 0 proportional, 1 equal
+    bool justify = false;                 // rows scaled to fill the sheet's width
+    int quality = 80;                     // JPEG quality, 1 to 100
+    QString settings;                     // the settings file; "" for the one start-up reads
+    QString sizeNote;                     // said before the sheet is made (parseSlotSize)
 };
 
 struct CommandLine

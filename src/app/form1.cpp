@@ -216,10 +216,14 @@ void Form1::buildMenus()
           {QStringLiteral("見出しなし"), QStringLiteral("ファイル名"),
            QStringLiteral("フォルダー+ファイル名"), QStringLiteral("作成日時"),
            QStringLiteral("ファイルサイズ"), QStringLiteral("表示NO"),
-           QStringLiteral("全見出し非表示")},
+           QStringLiteral("全見出し非表示"), QStringLiteral("撮影日時"), QStringLiteral("カメラ"),
+           QStringLiteral("撮影情報"), QStringLiteral("書式指定…")},
           0);
     separator(m1, "x20");
     item(m1, QStringLiteral("m11x"), QStringLiteral("全見出し呼出"));
+    item(m1, QStringLiteral("recaption1"), QStringLiteral("見出しを付け直す"));
+    item(m1, QStringLiteral("captionfit1"), QStringLiteral("見出しを画像の幅に収める"));
+    item(m1, QStringLiteral("ordertaken1"), QStringLiteral("撮影日時順に並べる"));
     separator(m1, "x24");
     QMenu* al1 = addSubmenu(m1, QStringLiteral("al1"), QStringLiteral("アルバム見出"));
     group(al1, QStringLiteral("al11"),

@@ -104,6 +104,9 @@ public:
     // which the sheet window takes as well.
     QList<QAction*> keyItems() const;
     QAction* allCaptionsItem() const { return menuItem(QStringLiteral("m11x")); }
+    QAction* recaptionItem() const { return menuItem(QStringLiteral("recaption1")); }
+    QAction* captionFitItem() const { return menuItem(QStringLiteral("captionfit1")); }
+    QAction* orderTakenItem() const { return menuItem(QStringLiteral("ordertaken1")); }
     QAction* colourItem() const { return menuItem(QStringLiteral("m72")); }
     QAction* detailSettingsItem() const { return menuItem(QStringLiteral("deteil1")); }
     // "両端揃えで並べる" under the sheet widths, marked while rows are justified.

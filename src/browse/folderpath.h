@@ -8,9 +8,10 @@
 
 namespace kumi {
 
-// The picture files the file lists offer.
-inline const QString picturePattern =
-    QStringLiteral("*.jpg;*.bmp;*.ico;*.gif;*.wmf;*.png;*.tif;*.tiff;*.webp;*.heic;*.heif");
+// The picture files the file lists offer. Phones and cameras name JPEG files .jpeg, .jpe
+// and .jfif as well as .jpg.
+inline const QString picturePattern = QStringLiteral(
+    "*.jpg;*.jpeg;*.jpe;*.jfif;*.bmp;*.ico;*.gif;*.wmf;*.png;*.tif;*.tiff;*.webp;*.heic;*.heif");
 
 // The folder as `fname` holds it: native separators, no trailing separator. A volume root
 // keeps its separator ("/"), since without it the text would name no folder at all.

@@ -13,6 +13,7 @@ namespace kumi {
 namespace {
 
 const QString lastFolderKey = QStringLiteral("folders/last");
+const QString captionFormatKey = QStringLiteral("captions/format");
 
 // The user's own settings file, found again at every use so that it follows
 // XDG_CONFIG_HOME.
@@ -47,6 +48,21 @@ QString openingFolderForUser()
     if (const auto readable = readableFolder(pictures))
         return *readable;
     return QDir::homePath();
+}
+
+std::optional<QString> rememberedCaptionFormat()
+{
+    const QSettings settings(userSettingsFile(), QSettings::IniFormat);
+    const QVariant format = settings.value(captionFormatKey);
+    if (!format.isValid())
+        return std::nullopt;
+    return format.toString();
+}
+
+void rememberCaptionFormat(const QString& format)
+{
+    QSettings settings(userSettingsFile(), QSettings::IniFormat);
+    settings.setValue(captionFormatKey, format);
 }
 
 } // namespace kumi

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace kumi {
 
 // The folder the user used last, in the folder list or a folder dialog, remembered per
@@ -15,5 +17,10 @@ void rememberFolder(const QString& folder);
 // Where the installed program's folder list opens: the remembered folder, the first time
 // the user's Pictures folder, without one the home folder.
 QString openingFolderForUser();
+
+// The template of the caption kind "書式指定…" the user chose last, kept in the same
+// settings; nullopt when none was chosen yet.
+std::optional<QString> rememberedCaptionFormat();
+void rememberCaptionFormat(const QString& format);
 
 } // namespace kumi

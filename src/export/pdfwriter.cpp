@@ -42,15 +42,15 @@ struct FramePart
 std::vector<FramePart> frameParts(const SheetModel& sheet)
 {
     std::vector<FramePart> parts;
-    const auto caption = [&](const SheetCaption& c) {
+    const auto caption = [&](const SheetCaption& c, QSizeF size) {
         if (c.shown)
             parts.push_back(
-                {pixelRect(sheet, {c.place, sheet.captionSize(c)}), c.look.opaque,
+                {pixelRect(sheet, {c.place, size}), c.look.opaque,
                  c.look.framed ? std::optional(toQColor(c.look.foreColour)) : std::nullopt});
     };
     for (const SheetItem& item : sheet.stacking()) {
         if (item.part == SheetPart::Title) {
-            caption(sheet.title());
+            caption(sheet.title(), sheet.captionSize(sheet.title()));
             continue;
         }
         const SheetSlot* slot = sheet.slot(item.number);
@@ -60,7 +60,7 @@ std::vector<FramePart> frameParts(const SheetModel& sheet)
             parts.push_back({pixelRect(sheet, slot->place), true,
                              slot->framed ? std::optional(QColor(Qt::black)) : std::nullopt});
         else if (slot->caption)
-            caption(*slot->caption);
+            caption(*slot->caption, sheet.captionSize(item.number));
     }
     return parts;
 }
@@ -164,7 +164,7 @@ std::vector<std::pair<int, int>> sheetSpans(const SheetModel& sheet)
             continue;
         // A caption stays on the page of its picture: the two span as one.
         if (slot->caption && slot->caption->shown)
-            add(slot->place.united({slot->caption->place, sheet.captionSize(*slot->caption)}));
+            add(slot->place.united({slot->caption->place, sheet.captionSize(n)}));
         else
             add(slot->place);
     }

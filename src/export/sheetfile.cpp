@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/sheetfile.h"
 
+#include "layout/captiontext.h"
 #include "picture/picture.h"
 
 #include <QDir>
@@ -60,7 +61,8 @@ QJsonObject captionObject(const SheetCaption& caption)
             {QStringLiteral("left"), caption.place.x()},
             {QStringLiteral("top"), caption.place.y()},
             {QStringLiteral("look"), lookObject(caption.look)},
-            {QStringLiteral("shown"), caption.shown}};
+            {QStringLiteral("shown"), caption.shown},
+            {QStringLiteral("edited"), caption.edited}};
 }
 
 QString keptPath(const QString& path, const QDir& folder)
@@ -156,11 +158,14 @@ public:
     SheetCaption caption(const QJsonObject& in)
     {
         SheetCaption caption;
-        caption.kind = whole(in, "kind", 0, 6);
+        caption.kind = whole(in, "kind", 0, lastCaptionKind);
         caption.text = text(in, "text");
         caption.place = {twips(in, "left"), twips(in, "top")};
         caption.look = look(object(in, "look"));
         caption.shown = flag(in, "shown");
+        // Whether the user wrote the text came with a later version of the file.
+        if (in.contains(QLatin1String("edited")))
+            caption.edited = flag(in, "edited");
         return caption;
     }
 };
@@ -174,6 +179,8 @@ std::optional<KeptSheet> readKept(const QJsonObject& root, const QDir& folder)
     kept.background = r.colour(sheet, "background");
     kept.slotTemplateFramed = r.flag(sheet, "slotTemplateFramed");
     kept.captionTemplate = r.look(r.object(sheet, "captionTemplate"));
+    if (sheet.contains(QLatin1String("captionsFitted")))
+        kept.captionsFitted = r.flag(sheet, "captionsFitted");
     kept.title = r.caption(r.object(root, "title"));
 
     const QJsonArray pictures = r.array(root, "slots");
@@ -284,8 +291,10 @@ std::optional<KeptSheet> readKept(const QJsonObject& root, const QDir& folder)
     if (layout.contains(QLatin1String("justified")))
         l.justified = r.flag(layout, "justified");
     l.pictureFrame = r.whole(layout, "pictureFrame", 0, 1);
-    l.captionKind = r.whole(layout, "captionKind", 0, 6);
-    l.captionItem = r.whole(layout, "captionItem", -1, 6);
+    l.captionKind = r.whole(layout, "captionKind", 0, lastCaptionKind);
+    l.captionItem = r.whole(layout, "captionItem", -1, lastCaptionKind);
+    if (layout.contains(QLatin1String("captionFormat")))
+        l.captionFormat = r.text(layout, "captionFormat");
     l.titleItem = r.whole(layout, "titleItem", -1, 2);
     l.sw = r.number(layout, "sw", 0, twipsLimit);
     l.maxtop = r.twips(layout, "maxtop");
@@ -318,7 +327,8 @@ bool withinSheetLimits(QSizeF twips)
 
 bool textsWithinLimit(const KeptSheet& kept)
 {
-    if (kept.title.text.size() > maxCaptionChars)
+    if (kept.title.text.size() > maxCaptionChars ||
+        kept.layout.captionFormat.size() > maxCaptionChars)
         return false;
     return std::all_of(kept.pictures.begin(), kept.pictures.end(), [](const KeptSlot& slot) {
         return !slot.caption || slot.caption->text.size() <= maxCaptionChars;
@@ -405,7 +415,8 @@ QByteArray sheetFileText(const SheetModel& sheet, const SheetLayout& layout,
                      {QStringLiteral("height"), sheet.size().height()},
                      {QStringLiteral("background"), double(sheet.background())},
                      {QStringLiteral("slotTemplateFramed"), sheet.slotTemplateFramed()},
-                     {QStringLiteral("captionTemplate"), lookObject(sheet.captionTemplate())}}},
+                     {QStringLiteral("captionTemplate"), lookObject(sheet.captionTemplate())},
+                     {QStringLiteral("captionsFitted"), sheet.captionsFitted()}}},
         {QStringLiteral("title"), captionObject(sheet.title())},
         {QStringLiteral("slots"), pictures},
         {QStringLiteral("stacking"), stacking},
@@ -420,6 +431,7 @@ QByteArray sheetFileText(const SheetModel& sheet, const SheetLayout& layout,
                      {QStringLiteral("pictureFrame"), layout.pictureFrame},
                      {QStringLiteral("captionKind"), layout.captionKind},
                      {QStringLiteral("captionItem"), layout.captionItem},
+                     {QStringLiteral("captionFormat"), layout.captionFormat},
                      {QStringLiteral("titleItem"), layout.titleItem},
                      {QStringLiteral("sw"), layout.sw},
                      {QStringLiteral("maxtop"), layout.maxtop},
@@ -516,12 +528,15 @@ void restoreSheet(SheetModel& sheet, const KeptSheet& kept,
             sheet.setCaptionTemplate(slot.caption->look);
             sheet.addCaption(slot.number, slot.caption->kind, slot.caption->text,
                              slot.caption->place);
+            if (slot.caption->edited)
+                sheet.setCaptionText(slot.number, slot.caption->text);
             sheet.setCaptionShown(slot.number, slot.caption->shown);
         }
     }
     sheet.setSlotTemplateFramed(kept.slotTemplateFramed);
     sheet.setCaptionTemplate(kept.captionTemplate);
     sheet.setTitle(kept.title);
+    sheet.setCaptionsFitted(kept.captionsFitted);
     // The whole order at once: raising item by item takes time of the square of the count.
     sheet.restack(kept.stacking);
     if (!kept.order.empty())

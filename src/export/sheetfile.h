@@ -28,8 +28,9 @@ struct SheetLayout
     int widthRule = 0;
     int spacing = 0;
     int pictureFrame = 1;
-    int captionKind = 0; // labelno
-    int captionItem = 0; // the caption menu's marked item
+    int captionKind = 0;   // labelno
+    int captionItem = 0;   // the caption menu's marked item
+    QString captionFormat; // the template of the caption kind "書式指定…"
     int titleItem = 0;
     double sw = 0;
     double maxtop = 0;
@@ -65,6 +66,7 @@ struct KeptSheet
     std::uint32_t background = 0;
     bool slotTemplateFramed = false;
     CaptionLook captionTemplate;
+    bool captionsFitted = false;
     SheetCaption title;
     std::vector<KeptSlot> pictures;
     std::vector<SheetItem> stacking;

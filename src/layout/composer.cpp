@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPromise>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -38,6 +39,42 @@ QImage emptyFrame(QSize size)
     painter.setPen(QColor(128, 128, 128));
     painter.drawRect(frame.rect().adjusted(0, 0, -1, -1));
     return frame;
+}
+
+// `paths` in the order their photos were taken (a photo that does not say by its file's
+// date), those taken at the same time in the order given. Reads each file's EXIF data.
+QStringList inTakenOrder(const QStringList& paths)
+{
+    std::vector<std::pair<QDateTime, qsizetype>> taken;
+    taken.reserve(size_t(paths.size()));
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const PhotoExif exif = readPhotoExif(paths[i]);
+        taken.emplace_back(exif.taken.isValid() ? exif.taken : QFileInfo(paths[i]).lastModified(),
+                           i);
+    }
+    std::stable_sort(taken.begin(), taken.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList ordered;
+    ordered.reserve(paths.size());
+    for (const auto& [when, index] : taken)
+        ordered.append(paths[index]);
+    return ordered;
+}
+
+// The step that gives every picture its caption again.
+const QString recaptionStepName = QStringLiteral("見出しを付け直す");
+
+// `work` run on a thread of the global pool; its result in the future.
+QFuture<QStringList> onWorker(std::function<QStringList()> work)
+{
+    auto promise = std::make_shared<QPromise<QStringList>>();
+    QFuture<QStringList> future = promise->future();
+    QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
+        promise->start();
+        promise->addResult(work());
+        promise->finish();
+    });
+    return future;
 }
 
 } // namespace
@@ -98,6 +135,15 @@ struct Composer::Run
 Composer::Composer(QObject* parent) : QObject(parent)
 {
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &Composer::takePrepared);
+    // Both come from the event loop: their watchers go with the composer, so a result that
+    // comes after it is dropped.
+    connect(&m_orderWatcher, &QFutureWatcherBase::finished, this, [this] {
+        if (!m_run)
+            return;
+        m_run->paths = m_orderWatcher.result();
+        startPreparing();
+    });
+    connect(&m_recaptionWatcher, &QFutureWatcherBase::finished, this, &Composer::finishRecaption);
     connect(&m_sheet, &SheetModel::sheetChanged, this, &Composer::noteEdited);
     connect(&m_sheet, &SheetModel::slotChanged, this, &Composer::noteEdited);
     connect(&m_sheet, &SheetModel::captionChanged, this, &Composer::noteEdited);
@@ -371,6 +417,28 @@ void Composer::chooseCaptionItem(int index)
     emit optionsChanged();
 }
 
+void Composer::setCaptionFormat(const QString& format)
+{
+    if (m_options.captionFormat == format)
+        return;
+    m_options.captionFormat = format;
+    emit optionsChanged();
+}
+
+void Composer::setCaptionsFitted(bool fitted)
+{
+    m_sheet.setCaptionsFitted(fitted);
+    emit optionsChanged();
+}
+
+void Composer::setOrderTaken(bool ordered)
+{
+    if (m_options.orderTaken == ordered)
+        return;
+    m_options.orderTaken = ordered;
+    emit optionsChanged();
+}
+
 void Composer::showAllCaptions()
 {
     constexpr int hideAllItem = 6;
@@ -524,7 +592,7 @@ void Composer::layPrepared(PreparedSlot prepared)
     else if (m_sheet.maxid() >= lastNumber)
         run.skipped << fileName;
     else
-        laySlot(path, *prepared.bitmap, prepared.header->himetric, width);
+        laySlot(path, prepared, *prepared.bitmap, width);
     takeNext();
 }
 
@@ -563,14 +631,37 @@ bool Composer::lay(const QStringList& paths)
     run->height = static_cast<float>(m_options.height);
     run->heightNumber = m_options.height;
     run->sizing = {m_options.spacing, run->width, run->height, m_screen.scale, m_devicePixelRatio};
-    run->preparer = std::make_unique<SlotPreparer>(paths, run->sizing, m_workers);
     run->before = state();
-    startRun(std::move(run));
+    if (!m_options.orderTaken) {
+        run->preparer = std::make_unique<SlotPreparer>(paths, run->sizing, m_workers);
+        startRun(std::move(run));
+        return true;
+    }
+    // In the order taken: every file's EXIF data is read on a worker first, and the files
+    // are prepared in that order when it is known. The layout runs (and can be cancelled)
+    // meanwhile.
+    m_run = std::move(run);
+    emit layingChanged(true);
+    emit progressed(0, int(m_run->paths.size()));
+    m_orderWatcher.setFuture(onWorker([paths] { return inTakenOrder(paths); }));
     return true;
 }
 
-void Composer::laySlot(const QString& path, const QImage& bitmap, QSize ownSize, double width)
+void Composer::startPreparing()
 {
+    Run& run = *m_run;
+    if (run.cancelled) {
+        finishRun();
+        return;
+    }
+    run.preparer = std::make_unique<SlotPreparer>(run.paths, run.sizing, m_workers);
+    takeNext();
+}
+
+void Composer::laySlot(const QString& path, const PreparedSlot& prepared, const QImage& bitmap,
+                       double width)
+{
+    const QSize ownSize = prepared.header->himetric;
     Run& run = *m_run;
     const int m = m_sheet.maxid() + 1;
     QRectF pattern = m_sheet.slotTemplatePlace();
@@ -609,24 +700,79 @@ void Composer::laySlot(const QString& path, const QImage& bitmap, QSize ownSize,
     m_sheet.addSlot(m, path, bitmap, {place.left, place.top, width, run.height}, ownSize);
     m_sheet.setSize(
         {m_sheet.size().width(), sheetHeightFor(place.top, run.heightNumber, m_screen.height)});
-    if (m_options.captionKind != 0)
-        addCaption(m, path);
+    if (m_options.captionKind != 0) {
+        addCaption(m, captionText(m_options.captionKind,
+                                  captionSource(path, m, prepared.exif, prepared.header->pixels),
+                                  m_options.captionFormat));
+    }
     emit slotLaid(m, path);
 }
 
-void Composer::addCaption(int number, const QString& path)
+void Composer::addCaption(int number, const QString& text)
 {
-    const QFileInfo info(path);
-    const CaptionSource source{info.fileName(), path, info.lastModified(), info.size(), number};
     const SheetSlot* slot = m_sheet.slot(number);
     const QPointF offset(m_settings.values[3], m_settings.values[4]);
-    if (!slot || !m_sheet.addCaption(number, m_options.captionKind,
-                                     captionText(m_options.captionKind, source),
-                                     slot->place.topLeft() + offset))
+    if (!slot ||
+        !m_sheet.addCaption(number, m_options.captionKind, text, slot->place.topLeft() + offset))
         return;
     // The title comes up after a captioned picture while "無し" is marked; the marks stay.
     if (m_options.titleItem == 0)
         m_sheet.setTitleShown(true);
+}
+
+bool Composer::recaption(bool replaceEdited)
+{
+    if (isLaying() || m_recaptioning || m_options.captionKind == 0)
+        return false;
+    m_recaptionSlots.clear();
+    for (const SheetSlot& slot : m_sheet.laidSlots())
+        if (!slot.erased)
+            m_recaptionSlots.emplace_back(slot.number, slot.path);
+    m_recaptionReplacesEdited = replaceEdited;
+    m_recaptioning = true;
+    const int kind = m_options.captionKind;
+    m_recaptionKind = kind;
+    const QString format = m_options.captionFormat;
+    // Only the files' metadata is read, and their header when the template shows the size.
+    m_recaptionWatcher.setFuture(onWorker([laid = m_recaptionSlots, kind, format] {
+        const bool sized = kind == captionFormatted && (format.contains(QLatin1String("{width}")) ||
+                                                        format.contains(QLatin1String("{height}")));
+        QStringList texts;
+        for (const auto& [number, path] : laid) {
+            const PhotoExif exif =
+                captionNeedsExif(kind, format) ? readPhotoExif(path) : PhotoExif();
+            const std::optional<PictureHeader> header =
+                sized ? readPictureHeader(path) : std::nullopt;
+            texts << captionText(
+                kind, captionSource(path, number, exif, header ? header->pixels : QSize()), format);
+        }
+        return texts;
+    }));
+    return true;
+}
+
+void Composer::finishRecaption()
+{
+    m_recaptioning = false;
+    const QStringList texts = m_recaptionWatcher.result();
+    // The kind the texts were made of, whatever was chosen meanwhile.
+    const int kind = m_recaptionKind;
+    step(recaptionStepName, [&] {
+        const QPointF offset(m_settings.values[3], m_settings.values[4]);
+        for (size_t i = 0; i < m_recaptionSlots.size() && i < size_t(texts.size()); ++i) {
+            const auto& [number, path] = m_recaptionSlots[i];
+            // A picture erased or replaced meanwhile is passed over.
+            const SheetSlot* slot = m_sheet.slot(number);
+            if (!slot || slot->path != path)
+                continue;
+            if (!slot->caption)
+                m_sheet.addCaption(number, kind, texts[qsizetype(i)],
+                                   slot->place.topLeft() + offset);
+            else if (!slot->caption->edited || m_recaptionReplacesEdited)
+                m_sheet.remakeCaption(number, kind, texts[qsizetype(i)]);
+        }
+    });
+    emit recaptioned();
 }
 
 SheetLayout Composer::keptLayout() const
@@ -641,6 +787,7 @@ SheetLayout Composer::keptLayout() const
     layout.pictureFrame = m_options.pictureFramed ? 1 : 0;
     layout.captionKind = m_options.captionKind;
     layout.captionItem = m_options.captionItem;
+    layout.captionFormat = m_options.captionFormat;
     layout.titleItem = m_options.titleItem;
     layout.sw = m_wrapWidth;
     layout.maxtop = m_lowestEdge;
@@ -692,6 +839,9 @@ void Composer::restoreKept(Run& run)
     m_options.pictureFramed = layout.pictureFrame != 0;
     m_options.captionKind = layout.captionKind;
     m_options.captionItem = layout.captionItem;
+    // A sheet file of an earlier version keeps no template: the one in force stays.
+    if (!layout.captionFormat.isEmpty())
+        m_options.captionFormat = layout.captionFormat;
     m_options.titleItem = layout.titleItem;
     m_wrapWidth = layout.sw;
     m_lowestEdge = layout.maxtop;

@@ -62,8 +62,23 @@ public:
     // justified rows, or by the layout's rules with each picture at the set height.
     void chooseJustified(bool justified);
     void choosePictureFrame(bool framed);
-    // Caption menu item 0 to 5 sets the caption kind; 6 hides every caption and the title.
+    // Caption menu item 0 to 5 and 7 to 10 sets the caption kind; 6 hides every caption
+    // and the title.
     void chooseCaptionItem(int index);
+    // The template of the caption kind "書式指定…" (captionFormatted).
+    void setCaptionFormat(const QString& format);
+    // "見出しを画像の幅に収める": captions shortened to their picture's width, on the sheet
+    // (the model keeps it) and in every output.
+    void setCaptionsFitted(bool fitted);
+    // "撮影日時順に並べる": the files of the layouts from now on laid in the order taken.
+    void setOrderTaken(bool ordered);
+    // "見出しを付け直す": gives every picture on the sheet the caption of the caption kind
+    // (and template) in force, as one step; a caption keeps its place and its look, and one
+    // the user wrote keeps its text unless `replaceEdited`. The pictures' EXIF data is read
+    // on a worker thread first; `recaptioned` tells the end. False, starting nothing, while a
+    // layout, an opening or another re-captioning runs, or when the caption kind is 0.
+    bool recaption(bool replaceEdited);
+    bool isRecaptioning() const { return m_recaptioning; }
     // "全見出し呼出": every caption and the title shown again.
     void showAllCaptions();
     // Album title item 0 hides the title, 1 shows it.
@@ -163,6 +178,8 @@ signals:
     // An opening ended: `opened` false when it was cancelled; `unreadable` holds the
     // pictures shown as empty frames.
     void openFinished(bool opened, const QStringList& unreadable);
+    // A re-captioning (recaption) ended: its step is made.
+    void recaptioned();
 
 private:
     struct Run;
@@ -170,7 +187,8 @@ private:
     void takePrepared();
     void layPrepared(PreparedSlot prepared);
     void finishRun();
-    void laySlot(const QString& path, const QImage& bitmap, QSize ownSize, double width);
+    void laySlot(const QString& path, const PreparedSlot& prepared, const QImage& bitmap,
+                 double width);
     // The picture the next one is laid after: the last in the sheet's order, or nullptr (the
     // template) when slot `m` - 1 is not on the sheet.
     const SheetSlot* previousSlot(int m) const;
@@ -183,7 +201,11 @@ private:
     // Puts slots at new places, each bitmap made anew where its size changes (decoded from
     // its file on the thread pool; the old bitmap stays where the file cannot be read).
     void placeSlots(const std::vector<int>& numbers, const std::vector<QRectF>& places);
-    void addCaption(int number, const QString& path);
+    void addCaption(int number, const QString& text);
+    // Prepares the files of the layout that runs and takes the first.
+    void startPreparing();
+    // Puts the texts a re-captioning made on the sheet, as one step.
+    void finishRecaption();
     void startRun(std::unique_ptr<Run> run);
     void restoreKept(Run& run);
     // Pushes a step from `before` to now when anything changed.
@@ -208,6 +230,14 @@ private:
     bool m_changed = false;
     QString m_sheetPath;
     QFutureWatcher<PreparedSlot> m_watcher;
+    // A layout's files in the order taken, read before they are prepared.
+    QFutureWatcher<QStringList> m_orderWatcher;
+    // A re-captioning: the slots by number and path, and their new texts made on a worker.
+    QFutureWatcher<QStringList> m_recaptionWatcher;
+    std::vector<std::pair<int, QString>> m_recaptionSlots;
+    bool m_recaptionReplacesEdited = false;
+    int m_recaptionKind = 0;
+    bool m_recaptioning = false;
 };
 
 } // namespace kumi

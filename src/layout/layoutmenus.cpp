@@ -8,6 +8,7 @@
 #include "sheet/sheetmodel.h"
 #include "toolkit/value.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 
@@ -35,6 +36,15 @@ void showOptions(Program& program)
     f1.spacingMenu().check(options.spacing);
     f1.pictureFrameMenu().check(options.pictureFramed ? 1 : 0);
     f1.captionKindMenu().check(options.captionItem);
+    // As the menu groups' items: only a marked item shows a mark, the others no empty box.
+    const auto mark = [](QAction* item, bool on) {
+        item->setCheckable(on);
+        item->setChecked(on);
+    };
+    mark(f1.captionFitItem(), program.sheet().captionsFitted());
+    mark(f1.orderTakenItem(), options.orderTaken);
+    // Captions are made again only of a kind that makes them, and never during a layout.
+    f1.recaptionItem()->setEnabled(options.captionKind != 0 && !program.composer().isLaying());
     f1.albumTitleMenu().check(options.titleItem);
     f1.confirmBox()->setChecked(options.confirmEach);
     // A box is rewritten only when it says another number: what is being typed stays.
@@ -84,6 +94,12 @@ void installLayoutMenus(Program& program)
                      [&composer](bool checked) { composer.setConfirmEach(checked); });
     QObject::connect(&composer, &Composer::optionsChanged, &f1,
                      [&program] { showOptions(program); });
+    // Only this window's own item: a layout that ends as the program ends must not bring the
+    // window back.
+    QObject::connect(&composer, &Composer::layingChanged, &f1, [&f1, &composer](bool laying) {
+        f1.recaptionItem()->setEnabled(composer.options().captionKind != 0 && !laying);
+    });
+
     showOptions(program);
 }
 

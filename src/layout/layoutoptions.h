@@ -19,10 +19,13 @@ struct LayoutOptions
     int widthRule = 0;
     // kankaku: 0 each slot as wide as its picture's proportions, 1 all at the set width.
     int spacing = 0;
-    // labelno: the caption new pictures get, 0 (none) to 5 (the picture number).
+    // labelno: the caption new pictures get, 0 (none) to 5 (the picture number), 7 (when
+    // taken) to 10 (the template below) (captiontext).
     int captionKind = 0;
-    // The caption menu's marked item (0 to 6; 6 hides every caption), -1 none.
+    // The caption menu's marked item (0 to 10; 6 hides every caption), -1 none.
     int captionItem = 0;
+    // The template of the caption kind "書式指定…" (formattedCaption).
+    QString captionFormat = QStringLiteral("{name} {taken}");
     // The album title menu's marked item: 0 "無し", 1 "有り".
     int titleItem = 0;
     // "両端揃えで並べる": rows scaled to fill the sheet's width, the size boxes' height the
@@ -33,6 +36,9 @@ struct LayoutOptions
     // "表示確認": each file is previewed and laid only when the user confirms it. The sheet
     // file does not keep it.
     bool confirmEach = false;
+    // "撮影日時順に並べる": the files of a layout are laid in the order they were taken,
+    // not in the file list's. The sheet file does not keep it.
+    bool orderTaken = false;
 
     friend bool operator==(const LayoutOptions&, const LayoutOptions&) = default;
 };

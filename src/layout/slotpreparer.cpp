@@ -81,12 +81,17 @@ PreparedSlot prepareAt(const QString& path, const SlotSizing& sizing,
 
 PreparedSlot prepareSlot(const QString& path, const SlotSizing& sizing)
 {
-    return prepareAt(
+    PreparedSlot slot = prepareAt(
         path, sizing,
         [&sizing](double ratio) {
             return slotWidth(sizing.kankaku, sizing.width, sizing.height, ratio);
         },
         sizing.height);
+    // The caption may tell when and how the photo was taken: its metadata alone is read,
+    // here on the worker beside the decode.
+    if (slot.header)
+        slot.exif = readPhotoExif(path);
+    return slot;
 }
 
 PreparedSlot prepareKeptSlot(const QString& path, QSizeF slotSize, const SlotSizing& sizing)

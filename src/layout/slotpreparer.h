@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "picture/photoexif.h"
 #include "picture/picture.h"
 #include "toolkit/units.h"
 
@@ -34,6 +35,7 @@ struct PreparedSlot
     std::optional<PictureHeader> header; // nullopt: not readable as a picture
     double width = 0;                    // the slot's width in twips by the sizing's rule
     std::optional<QImage> bitmap;        // at the slot's size; nullopt: it could not be decoded
+    PhotoExif exif;                      // read for a new slot's caption, not for a kept one
 };
 
 // What a slot bitmap of a picture without an alpha channel is kept as: three bytes a pixel,
@@ -52,7 +54,7 @@ QSize slotPixels(double width, double height, const TwipsScale& scale);
 // Reads one file for its slot: its own size, its slot width and its bitmap decoded straight
 // at the slot's size in the screen's device pixels (loadPictureForScreen), on any thread. A
 // slot whose bitmap would pass the picture budget (a picture of absurd proportions) gets
-// none, as a file that cannot be decoded.
+// none, as a file that cannot be decoded. A picture's EXIF data is read as well.
 PreparedSlot prepareSlot(const QString& path, const SlotSizing& sizing);
 // Reads one file for a slot of a kept size, `slotSize` in twips (a reopened sheet's): its
 // own size and its bitmap at that size, on any thread.

@@ -10,6 +10,7 @@ LayoutOptions withSheetMarks(LayoutOptions options, const LayoutOptions& marks)
     options.pictureFramed = marks.pictureFramed;
     options.captionKind = marks.captionKind;
     options.captionItem = marks.captionItem;
+    options.captionFormat = marks.captionFormat;
     options.titleItem = marks.titleItem;
     return options;
 }

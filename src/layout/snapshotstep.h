@@ -21,8 +21,9 @@ struct ComposerState
 };
 
 // `options` with the marks that go with the sheet taken from `marks`: the sheet width
-// rule, justified rows, the picture frame, the caption kind and menu item, the album title's item.
-// The picture size and the spacing are the next layout's, not the sheet's, and stay.
+// rule, justified rows, the picture frame, the caption kind, menu item and template, the album
+// title's item. The picture size and the spacing are the next layout's, not the sheet's, and
+// stay.
 LayoutOptions withSheetMarks(LayoutOptions options, const LayoutOptions& marks);
 
 bool sameState(const ComposerState& a, const ComposerState& b);

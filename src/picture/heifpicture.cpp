@@ -221,6 +221,26 @@ qint64 HeifPicture::decoderBytes() const
                               QSize(1, 1));
 }
 
+QByteArray HeifPicture::exif(qsizetype maxBytes) const
+{
+    heif_image_handle* primary = m_opened->primary.get();
+    heif_item_id id = 0;
+    if (heif_image_handle_get_list_of_metadata_block_IDs(primary, "Exif", &id, 1) < 1)
+        return {};
+    const size_t size = heif_image_handle_get_metadata_size(primary, id);
+    // The item begins with the offset of the TIFF header from its fifth byte.
+    if (size < 4 + 8 || size > size_t(maxBytes) + 4 + 6)
+        return {};
+    QByteArray item(qsizetype(size), Qt::Uninitialized);
+    if (heif_image_handle_get_metadata(primary, id, item.data()).code != heif_error_Ok)
+        return {};
+    const quint32 offset = quint32(quint8(item[0])) << 24 | quint32(quint8(item[1])) << 16 |
+                           quint32(quint8(item[2])) << 8 | quint8(item[3]);
+    if (offset > size - 4 - 8)
+        return {};
+    return item.mid(4 + qsizetype(offset), maxBytes);
+}
+
 std::optional<QImage> HeifPicture::decode(QSize target) const
 {
     // The picture at its own size is libheif's, three or four bytes a pixel, counted in

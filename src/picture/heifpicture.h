@@ -47,6 +47,9 @@ public:
     // to `target` pixels exactly. nullopt when its decode would pass maxDecoderBytes or it
     // cannot be decoded.
     std::optional<QImage> decode(QSize target) const;
+    // The primary picture's first Exif item as TIFF data (after the offset the format puts
+    // before it), at most `maxBytes` long; empty when it has none or it is larger.
+    QByteArray exif(qsizetype maxBytes = 65533) const;
 
 private:
     struct Opened;

@@ -3,6 +3,8 @@
 
 #include "app/form1.h"
 #include "app/program.h"
+#include "browse/lastfolder.h"
+#include "layout/captiontext.h"
 #include "layout/composer.h"
 #include "layout/historymenu.h"
 #include "sheet/captionrules.h"
@@ -22,8 +24,63 @@ namespace kumi {
 void chooseCaptionKind(Program& program, int k)
 {
     Composer& composer = program.composer();
-    composer.step(menuStepName(program.form1().captionKindMenu(), k),
-                  [&composer, k] { composer.chooseCaptionItem(k); });
+    MenuGroup& menu = program.form1().captionKindMenu();
+    if (k != captionFormatted) {
+        composer.step(menuStepName(menu, k), [&composer, k] { composer.chooseCaptionItem(k); });
+        return;
+    }
+    const std::optional<QString> format = program.dialogs().askText(
+        QStringLiteral("見出しの書式を入力してください。\n"
+                       "{name} ファイル名  {folder} フォルダー名  {taken} 撮影日時\n"
+                       "{date} 作成日時  {size} ファイルサイズ  {number} 表示NO\n"
+                       "{camera} カメラ  {lens} レンズ  {exposure} 撮影情報\n"
+                       "{width}x{height} 画素数"),
+        composer.options().captionFormat, QStringLiteral("書式指定"));
+    if (!format) {
+        // The item's own mark went on as it was chosen; the kind in force keeps its mark.
+        menu.check(composer.options().captionItem);
+        return;
+    }
+    composer.step(menuStepName(menu, k), [&composer, k, &format] {
+        composer.setCaptionFormat(*format);
+        composer.chooseCaptionItem(k);
+    });
+    rememberCaptionFormat(*format);
+}
+
+void restoreCaptionFormat(Program& program)
+{
+    if (const std::optional<QString> format = rememberedCaptionFormat())
+        program.composer().setCaptionFormat(*format);
+}
+
+void recaptionSheet(Program& program)
+{
+    Composer& composer = program.composer();
+    bool replaceEdited = false;
+    if (composer.sheet().hasEditedCaptions()) {
+        const int answer = program.dialogs().ask(
+            QStringLiteral("編集した見出しも付け直しますか。"),
+            {QStringLiteral("はい"), QStringLiteral("いいえ"), QStringLiteral("キャンセル")}, 2);
+        if (answer != 0 && answer != 1)
+            return;
+        replaceEdited = answer == 0;
+    }
+    composer.recaption(replaceEdited);
+}
+
+void toggleCaptionFit(Program& program)
+{
+    Composer& composer = program.composer();
+    const bool fitted = !composer.sheet().captionsFitted();
+    composer.step(program.form1().captionFitItem()->text(),
+                  [&composer, fitted] { composer.setCaptionsFitted(fitted); });
+}
+
+void toggleOrderTaken(Program& program)
+{
+    Composer& composer = program.composer();
+    composer.setOrderTaken(!composer.options().orderTaken);
 }
 
 void showAllCaptions(Program& program)

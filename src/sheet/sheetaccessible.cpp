@@ -105,8 +105,9 @@ QString SheetItemAccessible::text(QAccessible::Text t) const
             return QStringLiteral("%1 %2").arg(m_item.number).arg(QFileInfo(slot->path).fileName());
         return {};
     case SheetPart::Caption:
-        if (const SheetCaption* caption = model.caption(m_item.number))
-            return caption->text;
+        // What the caption shows: its text, shortened when captions are fitted.
+        if (model.caption(m_item.number))
+            return model.captionWriting(m_item.number);
         return {};
     case SheetPart::Title:
         return model.title().text;

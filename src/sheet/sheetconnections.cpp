@@ -45,6 +45,10 @@ void installSheet(Program& program)
 
     form1.onMenu(form1.captionKindMenu(), [p](int k) { chooseCaptionKind(*p, k); });
     form1.onMenu(form1.allCaptionsItem(), [p] { showAllCaptions(*p); });
+    form1.onMenu(form1.recaptionItem(), [p] { recaptionSheet(*p); });
+    form1.onMenu(form1.captionFitItem(), [p] { toggleCaptionFit(*p); });
+    form1.onMenu(form1.orderTakenItem(), [p] { toggleOrderTaken(*p); });
+    restoreCaptionFormat(program);
     form1.onMenu(form1.albumTitleMenu(), [p](int k) { chooseAlbumTitle(*p, k); });
     form1.onMenu(form1.captionBackgroundMenu(), [p](int k) { chooseCaptionBackground(*p, k); });
     form1.onMenu(form1.captionFrameMenu(), [p](int k) { chooseCaptionFrame(*p, k); });

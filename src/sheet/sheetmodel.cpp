@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheet/sheetmodel.h"
 
+#include "sheet/captionfit.h"
+
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -184,7 +186,60 @@ template <typename Change> bool SheetModel::changeCaption(int n, unsigned change
 
 bool SheetModel::setCaptionText(int n, const QString& text)
 {
-    return changeCaption(n, ChangeText, [&text](SheetCaption& c) { c.text = text; });
+    return changeCaption(n, ChangeText, [&text](SheetCaption& c) {
+        c.text = text;
+        c.edited = true;
+    });
+}
+
+bool SheetModel::remakeCaption(int n, int kind, const QString& text)
+{
+    return changeCaption(n, ChangeText, [kind, &text](SheetCaption& c) {
+        c.kind = kind;
+        c.text = text;
+        c.edited = false;
+    });
+}
+
+bool SheetModel::hasEditedCaptions() const
+{
+    for (int n = 1; n <= maxid(); ++n)
+        if (const SheetCaption* c = caption(n); c && c->edited)
+            return true;
+    return false;
+}
+
+void SheetModel::setCaptionsFitted(bool fitted)
+{
+    if (m_captionsFitted == fitted)
+        return;
+    m_captionsFitted = fitted;
+    for (int n = 1; n <= maxid(); ++n)
+        if (caption(n))
+            emit captionChanged(n, ChangeText);
+}
+
+QString SheetModel::captionWriting(int n) const
+{
+    const SheetSlot* s = slot(n);
+    if (!s || !s->caption)
+        return {};
+    const SheetCaption& c = *s->caption;
+    if (!m_captionsFitted)
+        return c.text;
+    const int frame = c.look.framed ? 2 : 0;
+    return fittedCaption(c.text, QFontMetrics(c.look.font),
+                         std::max(0, m_scale.toPixelsX(s->place.width()) - frame));
+}
+
+QSizeF SheetModel::captionSize(int n) const
+{
+    const SheetCaption* c = caption(n);
+    if (!c)
+        return {};
+    SheetCaption shown = *c;
+    shown.text = captionWriting(n);
+    return captionSize(shown);
 }
 
 bool SheetModel::moveCaption(int n, QPointF leftTop)

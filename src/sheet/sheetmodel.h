@@ -37,6 +37,8 @@ struct SheetCaption
     QPointF place; // left, top on the sheet, in twips
     CaptionLook look;
     bool shown = true;
+    // The user wrote the text: making captions again leaves it unless the user agrees.
+    bool edited = false;
 
     friend bool operator==(const SheetCaption&, const SheetCaption&) = default;
 };
@@ -81,6 +83,7 @@ struct SheetState
     std::vector<SheetItem> stacking;
     int selection = 0;
     std::vector<int> order; // the pictures on the sheet, first to last
+    bool captionsFitted = false;
 };
 
 // The same document: bitmaps compared by identity (a bitmap is never changed in place),
@@ -153,7 +156,22 @@ public:
     const CaptionLook& captionTemplate() const { return m_captionTemplate; }
     // Gives slot n a caption in the template's look, on top of everything.
     bool addCaption(int n, int kind, const QString& text, QPointF leftTop);
+    // The user's own text for caption n: it counts as edited from now on.
     bool setCaptionText(int n, const QString& text);
+    // Caption n made again, of `kind`, with `text`: no longer edited; its place stays.
+    bool remakeCaption(int n, int kind, const QString& text);
+    // Whether any caption on the sheet holds text the user wrote.
+    bool hasEditedCaptions() const;
+    // Captions shortened to their picture's width ("見出しを画像の幅に収める"): each shows
+    // the middle of a text wider than its picture as "…", keeping the extension. The texts
+    // themselves stay whole.
+    bool captionsFitted() const { return m_captionsFitted; }
+    void setCaptionsFitted(bool fitted);
+    // What caption n shows: its text, fitted to its picture's width while captions are
+    // fitted. Empty when there is no caption n.
+    QString captionWriting(int n) const;
+    // Caption n's size in twips as it is shown (captionWriting).
+    QSizeF captionSize(int n) const;
     bool moveCaption(int n, QPointF leftTop);
     bool setCaptionShown(int n, bool shown);
     void setAllCaptionsShown(bool shown);
@@ -234,6 +252,7 @@ private:
     std::vector<SheetItem> m_stacking{{SheetPart::Title, 0}};
     int m_selection = 0;
     std::vector<int> m_order;
+    bool m_captionsFitted = false;
 };
 
 } // namespace kumi

@@ -41,9 +41,10 @@ void SheetRenderer::drawSlot(QPainter& painter, const SheetSlot& slot) const
         drawPixelFrame(painter, place, Qt::black);
 }
 
-void SheetRenderer::drawCaption(QPainter& painter, const SheetCaption& caption) const
+void SheetRenderer::drawCaption(QPainter& painter, const SheetCaption& caption, QSizeF size,
+                                const QString& text) const
 {
-    const QRect place = pixelRect({caption.place, m_model.captionSize(caption)});
+    const QRect place = pixelRect({caption.place, size});
     const CaptionLook& look = caption.look;
     if (look.opaque)
         painter.fillRect(place, toQColor(look.backColour));
@@ -54,7 +55,7 @@ void SheetRenderer::drawCaption(QPainter& painter, const SheetCaption& caption) 
         drawPixelFrame(painter, place, writing);
         inside.adjust(1, 1, -1, -1);
     }
-    if (caption.text.isEmpty())
+    if (text.isEmpty())
         return;
     // Writing that reaches past the caption's edge is cut off there, as on the window.
     painter.save();
@@ -68,7 +69,7 @@ void SheetRenderer::drawCaption(QPainter& painter, const SheetCaption& caption) 
         font.setPointSizeF(font.pointSizeF() * screenDpi / deviceDpi);
     painter.setFont(font);
     painter.setPen(writing);
-    painter.drawText(inside, Qt::AlignLeft | Qt::AlignTop | Qt::TextForceLeftToRight, caption.text);
+    painter.drawText(inside, Qt::AlignLeft | Qt::AlignTop | Qt::TextForceLeftToRight, text);
     painter.restore();
 }
 
@@ -92,8 +93,9 @@ void SheetRenderer::render(QPainter& painter, const QRect& band, double scale) c
                    pixelRect({caption.place, m_model.captionSize(caption)}).intersects(seen);
         };
         if (item.part == SheetPart::Title) {
-            if (seenCaption(m_model.title()))
-                drawCaption(painter, m_model.title());
+            const SheetCaption& title = m_model.title();
+            if (seenCaption(title))
+                drawCaption(painter, title, m_model.captionSize(title), title.text);
             continue;
         }
         const SheetSlot* slot = m_model.slot(item.number);
@@ -105,7 +107,8 @@ void SheetRenderer::render(QPainter& painter, const QRect& band, double scale) c
             if (pixelRect(slot->place).intersects(seen))
                 drawSlot(painter, *slot);
         } else if (slot->caption && seenCaption(*slot->caption)) {
-            drawCaption(painter, *slot->caption);
+            drawCaption(painter, *slot->caption, m_model.captionSize(item.number),
+                        m_model.captionWriting(item.number));
         }
     }
     painter.restore();
@@ -127,7 +130,12 @@ QRect SheetRenderer::itemRect(const SheetItem& item) const
         return slot ? pixelRect(slot->place) : QRect();
     }
     const SheetCaption* caption = captionOf(m_model, item);
-    return caption ? pixelRect({caption->place, m_model.captionSize(*caption)}) : QRect();
+    if (!caption)
+        return QRect();
+    // A caption covers what it shows (fitted to its picture when captions are fitted).
+    const QSizeF size = item.part == SheetPart::Caption ? m_model.captionSize(item.number)
+                                                        : m_model.captionSize(*caption);
+    return pixelRect({caption->place, size});
 }
 
 bool SheetRenderer::itemShown(const SheetItem& item) const

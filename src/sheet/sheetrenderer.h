@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <QSizeF>
+#include <QString>
 
 #include <optional>
 
@@ -48,7 +50,9 @@ public:
 private:
     QRect pixelRect(const QRectF& twips) const;
     void drawSlot(QPainter& painter, const SheetSlot& slot) const;
-    void drawCaption(QPainter& painter, const SheetCaption& caption) const;
+    // `size` in twips and `text` as the caption shows them (fitted or not).
+    void drawCaption(QPainter& painter, const SheetCaption& caption, QSizeF size,
+                     const QString& text) const;
 
     const SheetModel& m_model;
 };

@@ -41,6 +41,8 @@ unsigned captionChanges(const SheetCaption& a, const SheetCaption& b)
         changes |= ChangeLook;
     if (a.shown != b.shown)
         changes |= ChangeShown;
+    if (a.kind != b.kind || a.edited != b.edited)
+        changes |= ChangeText;
     return changes;
 }
 
@@ -52,7 +54,7 @@ bool sameState(const SheetState& a, const SheetState& b)
            a.slotTemplateFramed == b.slotTemplateFramed &&
            a.slotTemplatePlace == b.slotTemplatePlace && a.captionTemplate == b.captionTemplate &&
            a.title == b.title && a.stacking == b.stacking && a.selection == b.selection &&
-           a.order == b.order &&
+           a.order == b.order && a.captionsFitted == b.captionsFitted &&
            std::equal(a.laid.begin(), a.laid.end(), b.laid.begin(), b.laid.end(), sameSlot);
 }
 
@@ -60,7 +62,7 @@ SheetState SheetModel::state() const
 {
     return {
         m_size,  m_background, m_slots,     m_slotFramed, m_slotTemplatePlace, m_captionTemplate,
-        m_title, m_stacking,   m_selection, m_order};
+        m_title, m_stacking,   m_selection, m_order,      m_captionsFitted};
 }
 
 void SheetModel::restore(const SheetState& state)
@@ -78,6 +80,7 @@ void SheetModel::restore(const SheetState& state)
     m_stacking = state.stacking;
     m_selection = state.selection;
     m_order = state.order;
+    m_captionsFitted = state.captionsFitted;
 
     if (was.size != m_size || was.background != m_background)
         emit sheetChanged();
@@ -103,7 +106,9 @@ void SheetModel::restore(const SheetState& state)
             else if (!before->caption && after->caption)
                 emit captionChanged(n, ChangeAdded);
             else if (before->caption && after->caption)
-                if (const unsigned changes = captionChanges(*before->caption, *after->caption))
+                if (const unsigned changes =
+                        captionChanges(*before->caption, *after->caption) |
+                        (was.captionsFitted != m_captionsFitted ? ChangeText : 0u))
                     emit captionChanged(n, changes);
             added = added || (!before->caption && after->caption);
             continue;

@@ -3,6 +3,7 @@ list(APPEND KUMI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/steprules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/palette.cpp
   ${CMAKE_CURRENT_LIST_DIR}/captionrules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/captionfit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetmodel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetstate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetrenderer.cpp

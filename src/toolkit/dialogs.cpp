@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -95,6 +96,18 @@ QString QtDialogs::chooseOpenFile(const QString& title, const QString& filter)
     speakJapanese(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return chosenFile(dialog);
+}
+
+std::optional<QString> QtDialogs::askText(const QString& prompt, const QString& text,
+                                          const QString& title)
+{
+    QInputDialog box;
+    box.setWindowTitle(title.isEmpty() ? programTitle() : title);
+    box.setLabelText(prompt);
+    box.setTextValue(text);
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box.textValue();
 }
 
 } // namespace kumi

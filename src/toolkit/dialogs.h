@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QWidget;
 
 namespace kumi {
@@ -33,6 +35,10 @@ public:
     // Lets the user choose a file to open among those `filter` lets through ("組写真
     // (*.kumi)"); its full path, or "" on cancel.
     virtual QString chooseOpenFile(const QString& title, const QString& filter) = 0;
+    // Asks for a line of text with `prompt`, the box holding `text` to begin with; the text
+    // given, or nullopt when the box was cancelled.
+    virtual std::optional<QString> askText(const QString& prompt, const QString& text,
+                                           const QString& title = {}) = 0;
 };
 
 // The real dialogs of Qt.
@@ -44,6 +50,8 @@ public:
             const QString& title) override;
     QString chooseFolder(const QString& title, const QString& startFolder) override;
     QString chooseOpenFile(const QString& title, const QString& filter) override;
+    std::optional<QString> askText(const QString& prompt, const QString& text,
+                                   const QString& title) override;
 };
 
 // The title shown by message boxes that have none of their own.

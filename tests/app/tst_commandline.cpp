@@ -5,6 +5,7 @@
 #include "export/sheetdocument.h"
 #include "export/sheetfile.h"
 #include "hostilefiles.h"
+#include "layout/captiontext.h"
 #include "layout/layoutstep.h"
 #include "sheet/form2.h"
 #include "sheet/sheetmodel.h"
@@ -133,6 +134,19 @@ private slots:
         QTest::newRow("bad size") << QStringList{"--sheet", "f",      "--output",
                                                  "o.png",   "--size", "0x100"}
                                   << int(A::Error) << "";
+        QTest::newRow("captions from the photo, in the order taken")
+            << QStringList{"--sheet",  "f",       "--output", "o.JFIF",       "--captions",
+                           "exposure", "--order", "taken",    "--caption-fit"}
+            << int(A::Batch) << "f o.JFIF jpeg 9 fit taken";
+        QTest::newRow("a template alone")
+            << QStringList{"--sheet", "f", "--output", "o.jpe", "--caption-format", "{camera}"}
+            << int(A::Batch) << "f o.jpe jpeg - {camera}";
+        QTest::newRow("bad order")
+            << QStringList{"--sheet", "f", "--output", "o.png", "--order", "date"} << int(A::Error)
+            << "";
+        QTest::newRow("captions item 6 has no name")
+            << QStringList{"--sheet", "f", "--output", "o.png", "--captions", "-"} << int(A::Error)
+            << "";
         QTest::newRow("bad captions")
             << QStringList{"--sheet", "f", "--output", "o.png", "--captions", "title"}
             << int(A::Error) << "";
@@ -163,7 +177,11 @@ private slots:
             got << o.width << o.height << QString::number(*o.captions) << *o.title
                 << QString::number(*o.widthRule) << QString::number(*o.spacing)
                 << QString::number(o.quality) << o.settings;
-        QCOMPARE(got.join(QLatin1Char(' ')), seen);
+        else if (o.captions || o.captionFormat)
+            got << (o.captions ? QString::number(*o.captions) : QStringLiteral("-"))
+                << o.captionFormat.value_or(o.captionFit ? QStringLiteral("fit") : QString())
+                << (o.orderTaken ? QStringLiteral("taken") : QString());
+        QCOMPARE(got.join(QLatin1Char(' ')).trimmed(), seen);
     }
 
     void helpAndVersion()
@@ -256,6 +274,69 @@ private slots:
         QVERIFY(!made.isNull());
         QCOMPARE(made.convertToFormat(QImage::Format_RGB32),
                  windowsSheet(f.pictures.path(), items, title));
+    }
+
+    // The sheet file holds the caption texts the photos' EXIF data gave.
+    void captionsFromThePhoto_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("captions"); // "@name": that file's own date
+        QTest::newRow("taken") << QStringList{"--captions", "taken"}
+                               << QStringList{"@broken.jpg", "2024/05/03 14:25:09",
+                                              "2022/01/02",  "2021/07/04 8:09:10",
+                                              "@plain.JPEG", "2023/12/31 23:59:58"};
+        QTest::newRow("camera") << QStringList{"--captions", "camera"}
+                                << QStringList{"",           "Canon EOS 5D Mark IV",
+                                               "NIKON D750", "Panasonic DC-GH5",
+                                               "",           "SONY ILCE-7M3"};
+        QTest::newRow("exposure")
+            << QStringList{"--captions", "exposure"}
+            << QStringList{"", "1/250秒 F5.6 ISO200 35mm", "1/8000秒 F1.4 ISO6400 50mm", "1/30秒",
+                           "", "2.5秒 F8 ISO100 4.2mm"};
+        QTest::newRow("template") << QStringList{"--caption-format",
+                                                 "{number}={name} {width}x{height}"}
+                                  << QStringList{"1=broken.jpg 48x32", "2=canon.jpg 48x32",
+                                                 "3=nikon.tiff 4x3",   "4=pana.png 6x4",
+                                                 "5=plain.JPEG 48x32", "6=sony.heic 48x32"};
+        QTest::newRow("in the order taken") << QStringList{"--order", "taken", "--captions", "name"}
+                                            << QStringList{"pana.png",  "nikon.tiff", "sony.heic",
+                                                           "canon.jpg", "broken.jpg", "plain.JPEG"};
+    }
+
+    void captionsFromThePhoto()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, captions);
+        BatchFolder f;
+        QTemporaryDir photos;
+        // Copied one after the other in name order: the photos that do not say when they were
+        // taken are ordered by their files' dates.
+        for (const char* name :
+             {"broken.jpg", "canon.jpg", "nikon.tiff", "pana.png", "plain.JPEG", "sony.heic"}) {
+            const QString file = QString::fromLatin1(name);
+            QVERIFY(
+                QFile::copy(test::testData(QStringLiteral("exif/") + file), photos.filePath(file)));
+        }
+        const QString kept = f.out(QStringLiteral("x.kumi"));
+        const Run run = f.run(QStringList{"--sheet", photos.path(), "--output", kept} + options);
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const std::optional<KeptSheet> sheet = readSheetFile(kept);
+        QVERIFY(sheet);
+        QStringList got;
+        for (const KeptSlot& slot : sheet->pictures)
+            got << (slot.caption ? slot.caption->text : QStringLiteral("(none)"));
+        for (QString& expected : captions)
+            if (expected.startsWith(QLatin1Char('@')))
+                expected =
+                    generalDateText(QFileInfo(photos.filePath(expected.mid(1))).lastModified());
+        QCOMPARE(got, captions);
+        QVERIFY(!sheet->captionsFitted);
+        // Fitted captions: kept as such, the texts whole.
+        QCOMPARE(f.run({"--sheet", kept, "--output", f.out("fitted.kumi"), "--caption-fit"}).status,
+                 0);
+        const std::optional<KeptSheet> fitted = readSheetFile(f.out("fitted.kumi"));
+        QVERIFY(fitted && fitted->captionsFitted);
+        QCOMPARE(fitted->pictures.size(), sheet->pictures.size());
     }
 
     void everyFormatAndSheetFiles()

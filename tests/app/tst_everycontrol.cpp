@@ -240,6 +240,36 @@ QList<Row> table()
             checked(f, QStringLiteral("m11(%1)").arg(k));
         });
     }
+    for (int k = 7; k <= 9; ++k) {
+        f1Item(QStringLiteral("m11(%1)").arg(k), [k, checked](Fixture& f) {
+            QCOMPARE(f.state().labelno, std::int16_t(k));
+            checked(f, QStringLiteral("m11(%1)").arg(k));
+        });
+    }
+    f1Item(
+        QStringLiteral("m11(10)"),
+        [checked](Fixture& f) {
+            QCOMPARE(f.state().labelno, std::int16_t(10));
+            QCOMPARE(f.program().composer().options().captionFormat, QStringLiteral("{number}"));
+            checked(f, QStringLiteral("m11(10)"));
+        },
+        [](Fixture& f) { f.dialogs().texts = {QStringLiteral("{number}")}; });
+    f1Item(
+        QStringLiteral("recaption1"),
+        [](Fixture& f) {
+            for (int n = 1; n <= 3; ++n)
+                QTRY_COMPARE(test::labelx(f.form2(), n)->caption(),
+                             QStringLiteral("  N0. %1").arg(n));
+        },
+        [](Fixture& f) { f.program().composer().chooseCaptionItem(5); });
+    f1Item(QStringLiteral("captionfit1"), [checked](Fixture& f) {
+        QVERIFY(f.program().sheet().captionsFitted());
+        checked(f, QStringLiteral("captionfit1"));
+    });
+    f1Item(QStringLiteral("ordertaken1"), [checked](Fixture& f) {
+        QVERIFY(f.program().composer().options().orderTaken);
+        checked(f, QStringLiteral("ordertaken1"));
+    });
     f1Item(QStringLiteral("m11(6)"), [](Fixture& f) {
         for (int n = 1; n <= 3; ++n)
             QVERIFY(test::labelx(f.form2(), n)->isHidden());

@@ -87,10 +87,14 @@ QList<MenuRow> menuTable()
     add("m1", bar, "  見出し");
     group("m11", "m1",
           {"見出しなし", "ファイル名", "フォルダー+ファイル名", "作成日時", "ファイルサイズ",
-           "表示NO", "全見出し非表示"},
+           "表示NO", "全見出し非表示", "撮影日時", "カメラ", "撮影情報", "書式指定…"},
           0);
     add("x20", "m1", separator);
     add("m11x", "m1", "全見出し呼出");
+    // Nothing to caption again while "見出しなし" is marked.
+    add("recaption1", "m1", "見出しを付け直す", false, false);
+    add("captionfit1", "m1", "見出しを画像の幅に収める");
+    add("ordertaken1", "m1", "撮影日時順に並べる");
     add("x24", "m1", separator);
     add("al1", "m1", "アルバム見出");
     group("al11", "al1", {"無し", "有り", "表示内容設定"}, 0);

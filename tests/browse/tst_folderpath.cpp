@@ -100,8 +100,8 @@ void TestFolderPath::joinPutsOneSeparator()
 void TestFolderPath::patternSplitsAtSemicolons()
 {
     QCOMPARE(patternFilters(picturePattern),
-             QStringList({"*.jpg", "*.bmp", "*.ico", "*.gif", "*.wmf", "*.png", "*.tif", "*.tiff",
-                          "*.webp", "*.heic", "*.heif"}));
+             QStringList({"*.jpg", "*.jpeg", "*.jpe", "*.jfif", "*.bmp", "*.ico", "*.gif", "*.wmf",
+                          "*.png", "*.tif", "*.tiff", "*.webp", "*.heic", "*.heif"}));
     QCOMPARE(patternFilters(QStringLiteral(" *.a ;;*.b;")), QStringList({"*.a", "*.b"}));
 }
 
@@ -109,14 +109,16 @@ void TestFolderPath::patternFilesMatchWithoutCaseSortedByName()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    for (const char* name : {"f.txt", "G.ICO", "d.wmf", "c.Gif", "e.png", "b.jpg", "a.JPG",
-                             "h.jpeg", ".hidden.jpg", "photo.jpg.txt"}) {
+    for (const char* name :
+         {"f.txt", "G.ICO", "d.wmf", "c.Gif", "e.png", "b.jpg", "a.JPG", "h.jpeg", "i.JPEG",
+          "j.Jpe", "k.jfif", "l.JFIF", ".hidden.jpg", "photo.jpg.txt", "photo.jpegs"}) {
         QFile file(dir.filePath(QString::fromUtf8(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.jpg")));
     QCOMPARE(patternFiles(dir.path(), picturePattern),
-             QStringList({"a.JPG", "b.jpg", "c.Gif", "d.wmf", "e.png", "G.ICO"}));
+             QStringList({"a.JPG", "b.jpg", "c.Gif", "d.wmf", "e.png", "G.ICO", "h.jpeg", "i.JPEG",
+                          "j.Jpe", "k.jfif", "l.JFIF"}));
     QCOMPARE(patternFiles(dir.path(), QStringLiteral("*.PNG")), QStringList({"e.png"}));
     QVERIFY(patternFiles(dir.filePath(QStringLiteral("missing")), picturePattern).isEmpty());
 }

@@ -33,4 +33,13 @@ QString ScriptedDialogs::chooseOpenFile(const QString& title, const QString&)
     return openFiles.isEmpty() ? QString() : openFiles.takeFirst();
 }
 
+std::optional<QString> ScriptedDialogs::askText(const QString& prompt, const QString& text,
+                                                const QString& title)
+{
+    boxes.append({prompt + QLatin1Char('\n') + text, MessageButtons::OkCancel, title});
+    if (onBox)
+        onBox(boxes.last());
+    return texts.isEmpty() ? std::nullopt : texts.takeFirst();
+}
+
 } // namespace kumi::test

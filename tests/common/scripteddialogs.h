@@ -30,6 +30,9 @@ public:
             const QString& title) override;
     QString chooseFolder(const QString& title, const QString& startFolder) override;
     QString chooseOpenFile(const QString& title, const QString& filter) override;
+    // Answers the next of `texts`; when they run out, cancels.
+    std::optional<QString> askText(const QString& prompt, const QString& text,
+                                   const QString& title) override;
 
     // Answers for the next boxes, in order; when they run out, OK.
     QList<int> answers;
@@ -37,6 +40,8 @@ public:
     QStringList folders;
     // Files the next open dialogs choose, in order; when they run out, "" (cancel).
     QStringList openFiles;
+    // Texts the next text boxes are answered with, in order (nullopt: cancelled).
+    QList<std::optional<QString>> texts;
     // Called with each box before it is answered (to look at the windows meanwhile).
     std::function<void(const RecordedBox&)> onBox;
 

@@ -61,7 +61,18 @@ void composeWorkedSheet(SheetModel& sheet, const QString& inside, const QString&
 
 SheetLayout someLayout()
 {
-    return {QStringLiteral("3600"),   QStringLiteral("2700"), 2, 3, 1, 0, 5, 5, 1, 30720, 2070,
+    return {QStringLiteral("3600"),
+            QStringLiteral("2700"),
+            2,
+            3,
+            1,
+            0,
+            5,
+            5,
+            QStringLiteral("{number} {taken}"),
+            1,
+            30720,
+            2070,
             {700, 100, 300, 20, -300}};
 }
 

@@ -47,6 +47,18 @@ bool grabScreen(const QString& out)
     return QGuiApplication::primaryScreen()->grabWindow(0).save(out);
 }
 
+// Shows the sheet window over the whole screen and grabs it: 0 when the shot is saved.
+int grabSheet(Program& program, const QString& out)
+{
+    Form2& form2 = program.form2();
+    // Xvfb has no window manager to maximize it: the sheet fills the screen.
+    form2.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    form2.show();
+    if (!QTest::qWaitForWindowExposed(&form2))
+        return 1;
+    return grabScreen(out) ? 0 : 1;
+}
+
 // Lays the files `names` of `folder` at `width` x `height` twips, captioned, shows the sheet
 // over the whole screen and grabs it.
 int showSheet(Program& program, const QString& folder, const QStringList& names,
@@ -57,13 +69,7 @@ int showSheet(Program& program, const QString& folder, const QStringList& names,
     form1.textBox(QStringLiteral("Text2"))->setText(height);
     program.composer().chooseCaptionItem(1);
     test::layFiles(program, folder, names);
-    Form2& form2 = program.form2();
-    // Xvfb has no window manager to maximize it: the sheet fills the screen.
-    form2.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    form2.show();
-    if (!QTest::qWaitForWindowExposed(&form2))
-        return 1;
-    return grabScreen(out) ? 0 : 1;
+    return grabSheet(program, out);
 }
 
 // The photos of the sheet shot, each under a short name as a person's photos have.
@@ -127,6 +133,39 @@ int sheet(const QString& out, bool justified = false)
         return 1;
     return showSheet(*started->program, dir.path(), names, QStringLiteral("2700"),
                      QStringLiteral("1800"), out);
+}
+
+// Captions from the photos: exposure captions, and long file names fitted to their
+// pictures, on a sheet shown over the whole screen.
+int captions(const QString& out)
+{
+    QTemporaryDir dir;
+    auto started = test::startProgramWithDefaults(dir.path());
+    if (!started->started)
+        return 1;
+    Program& program = *started->program;
+    const QList<std::pair<const char*, const char*>> photos = {
+        {"canon.jpg", "canon.jpg"},
+        {"sony.heic", "sony.heic"},
+        {"nikon.tiff", "nikon.tiff"},
+        {"pana.png", "pana.png"},
+        {"canon.jpg", "2024年5月3日 京都 清水寺の夕景 その一.jpg"},
+        {"nikon.tiff", "IMG_20220102_000000_HDR_portrait_long_name.tiff"}};
+    QStringList names;
+    for (const auto& [photo, name] : photos) {
+        QFile::copy(test::testData(QStringLiteral("exif/") + QLatin1String(photo)),
+                    dir.filePath(QString::fromUtf8(name)));
+        names << QString::fromUtf8(name);
+    }
+    Form1& form1 = program.form1();
+    form1.textBox(QStringLiteral("Text1"))->setText(QStringLiteral("3600"));
+    form1.textBox(QStringLiteral("Text2"))->setText(QStringLiteral("2400"));
+    program.composer().chooseCaptionItem(9);
+    test::layFiles(program, dir.path(), names.mid(0, 4));
+    program.composer().chooseCaptionItem(1);
+    test::layFiles(program, dir.path(), names.mid(4));
+    program.composer().setCaptionsFitted(true);
+    return grabSheet(program, out);
 }
 
 // A test chart of 1200 x 800 pixels: lines one, two and three pixels apart across and down,
@@ -273,6 +312,8 @@ int main(int argc, char* argv[])
         return sheet(args[2], args[1] == QLatin1String("justified"));
     if (args[1] == QLatin1String("chart"))
         return chartSheet(args[2]);
+    if (args[1] == QLatin1String("captions"))
+        return captions(args[2]);
     if (args[1] == QLatin1String("folderdialog"))
         return folderDialog(args[2]);
     if (args[1] == QLatin1String("filemenu"))

@@ -11,8 +11,6 @@
 #include "viewer/form3.h"
 
 #include <QClipboard>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTimer>
@@ -57,12 +55,9 @@ void liftSheetWindow(Program& program)
     }
     form2.placeTwips(form2.leftTwips(), 0);
     form2.placeTwips(form2.leftTwips(), form2.topTwips() - 400);
-    // The lifted window must stand in its new place before the box asks for the screen
-    // shot, which copies the screen as it is then. The window system settles it (a platform
-    // may nudge a window above the screen's top) only after a zero timer would run, so a
-    // continuation would ask while it still moves: its move events run here, and no input
-    // of the user's, which could start another command inside this one.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The box is modal: while it is shown, the window system settles the lifted window (a
+    // platform may nudge a window above the screen's top), and the user copies the screen
+    // only after OK.
     program.dialogs().messageBox(
         QStringLiteral(
             "表示中の画面の画像一覧表をクリップボードに取込みますので OK をクリックした後に") +

@@ -151,7 +151,8 @@ void TestClipboard::sheetWindowIsLiftedForAScreenShot()
     const int lifted = screen.scale.toPixelsY(-400);
     const int nudge = 2;
     QVERIFY2(qAbs(topWhileAsked - lifted) <= nudge, qPrintable(QString::number(topWhileAsked)));
-    QCOMPARE(form2.y(), topWhileAsked);
+    // Where the window system settles it, as the user sees it behind the box.
+    QTRY_VERIFY2(qAbs(form2.y() - lifted) <= nudge, qPrintable(QString::number(form2.y())));
     const test::RecordedBox& box = p.started->dialogs->boxes.last();
     QCOMPARE(box.text,
              QStringLiteral(

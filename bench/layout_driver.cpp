@@ -7,6 +7,7 @@
 // slot bitmaps' size and the peak memory after the layout go to stderr.
 // Only the layout runs through the real program; the driver itself answers its message
 // boxes with OK.
+#include "answeringdialogs.h"
 #include "app/form1.h"
 #include "app/program.h"
 #include "export/capture.h"
@@ -33,20 +34,6 @@
 #include <memory>
 
 namespace {
-
-// Answers every box with OK and tells stderr what it said; no folder or file is ever chosen.
-class AnsweringDialogs : public kumi::Dialogs
-{
-public:
-    int messageBox(const QString& text, kumi::MessageButtons, const QString& title) override
-    {
-        std::fprintf(stderr, "layout_driver: message %s: %s\n", qPrintable(title),
-                     qPrintable(text));
-        return kumi::answerOk;
-    }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    QString chooseOpenFile(const QString&, const QString&) override { return {}; }
-};
 
 int fail(const char* what)
 {
@@ -97,7 +84,7 @@ int main(int argc, char* argv[])
                      programFolder.filePath(QStringLiteral("bsize01.INI"))))
         return fail("cannot prepare the program folder");
     QDir::setCurrent(programFolder.path());
-    kumi::Program program(std::make_unique<AnsweringDialogs>());
+    kumi::Program program(std::make_unique<kumi::bench::AnsweringDialogs>("layout_driver"));
     program.setProgramFolder(programFolder.path());
     program.setQuitHandler([] {});
     if (!program.startAndShow())

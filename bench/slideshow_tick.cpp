@@ -8,6 +8,7 @@
 // Without a folder, six photo-like 4000 x 3000 JPEGs are made. Between ticks the show waits
 // for the picture decoded ahead, as its interval of several seconds would.
 
+#include "answeringdialogs.h"
 #include "app/form1.h"
 #include "app/program.h"
 #include "app/settingsfile.h"
@@ -36,18 +37,6 @@
 #include <vector>
 
 namespace {
-
-// Answers every message box at once with OK.
-class AnsweringDialogs : public kumi::Dialogs
-{
-public:
-    int messageBox(const QString&, kumi::MessageButtons, const QString&) override
-    {
-        return kumi::answerOk;
-    }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    QString chooseOpenFile(const QString&, const QString&) override { return {}; }
-};
 
 // A photo-like picture: a gradient under fine noise, so that it costs what a photo costs
 // to decode.
@@ -170,7 +159,7 @@ int main(int argc, char** argv)
     settings.values = kumi::defaultSettingValues;
     kumi::writeSettingsFile(QDir(work.path()).filePath(QString::fromLatin1(kumi::settingsFileName)),
                             settings);
-    kumi::Program program(std::make_unique<AnsweringDialogs>());
+    kumi::Program program(std::make_unique<kumi::bench::AnsweringDialogs>());
     program.setQuitHandler([] {});
     program.setProgramFolder(work.path());
     QDir::setCurrent(work.path());

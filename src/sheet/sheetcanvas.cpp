@@ -172,8 +172,8 @@ void SheetCanvas::paintSelection(QPainter& painter, const QRect& exposed) const
     // outside it, so that it shows on a dark sheet and a light one alike.
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(palette().color(QPalette::Highlight), selectionRing,
-                        Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setPen(QPen(palette().color(QPalette::Highlight), selectionRing, Qt::SolidLine,
+                        Qt::SquareCap, Qt::MiterJoin));
     const double inner = selectionRing / 2.0;
     painter.drawRect(QRectF(picture).adjusted(-inner, -inner, inner, inner));
     painter.setPen(QPen(Qt::white, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));

@@ -11,9 +11,6 @@
 #include "twopictures.h"
 
 #include <QAccessible>
-#include <QtGui/private/qguiapplication_p.h>
-#include <QtGui/qpa/qplatformaccessibility.h>
-#include <QtGui/qpa/qplatformintegration.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,6 +19,9 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 
 #include <algorithm>
 #include <optional>
@@ -89,9 +89,8 @@ void listen(QAccessibleEvent* event)
 
 bool wasHeard(QAccessible::Event event, SheetItem item)
 {
-    return std::any_of(heard.begin(), heard.end(), [&](const Heard& h) {
-        return h.event == event && h.item == item;
-    });
+    return std::any_of(heard.begin(), heard.end(),
+                       [&](const Heard& h) { return h.event == event && h.item == item; });
 }
 
 } // namespace
@@ -426,7 +425,8 @@ void TestSheetView::assistiveTechnologyHearsOfChanges()
     SheetCanvas* canvas = f2.picture1();
     heard.clear();
     const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(listen);
-    QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    QPlatformAccessibility* platform =
+        QGuiApplicationPrivate::platformIntegration()->accessibility();
     QVERIFY(platform);
     const auto restore = qScopeGuard([before, platform] {
         platform->setActive(false);
@@ -496,7 +496,6 @@ void TestSheetView::assistiveTechnologyHearsOfChanges()
     sheet->program().composer().undo();
     QVERIFY(model.slot(1));
     QVERIFY(wasHeard(QAccessible::ObjectCreated, picture1));
-
 }
 
 QTEST_MAIN(TestSheetView)

@@ -18,7 +18,7 @@ kumi_install_packages() {
 KUMI_RUNTIME_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core qt6-translations-l10n
   qt6-image-formats-plugins libheif-dev libwebp-dev libtiff-dev zlib1g-dev libexif-dev)
-KUMI_TEST_PACKAGES=(xvfb xauth clang-14 libclang-rt-14-dev clang-format dosfstools fusefat
+KUMI_TEST_PACKAGES=(xvfb xauth qt6-base-private-dev clang-14 libclang-rt-14-dev clang-format dosfstools fusefat
   desktop-file-utils appstream poppler-utils
   lintian man-db groff-base bsdextrautils bash-completion shared-mime-info libxml2-utils)
 # Making the Debian package: dpkg-shlibdeps finds the packages of the linked libraries. The

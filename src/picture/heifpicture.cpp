@@ -2,6 +2,7 @@
 #include "picture/heifpicture.h"
 
 #include "picture/heifboxes.h"
+#include "picture/heifplanes.h"
 #include "picture/picture.h"
 
 #include <QIODevice>
@@ -63,25 +64,29 @@ QSize handleSize(const heif_image_handle* handle)
     return {heif_image_handle_get_width(handle), heif_image_handle_get_height(handle)};
 }
 
+// How item `id` of `handle` is coded: as its hvcC declares, else full-size colour at the
+// handle's depth.
+HevcCoding itemCoding(const heif_image_handle* handle, heif_item_id id, QByteArrayView meta)
+{
+    const HevcCoding fullColour{3, std::max(heif_image_handle_get_luma_bits_per_pixel(handle),
+                                            heif_image_handle_get_chroma_bits_per_pixel(handle))};
+    return heifItemCoding(meta, id).value_or(fullColour);
+}
+
 // What decoding `handle` (item `id`) to `target` (empty: its own size) holds at once, in
 // bytes: libheif's planes, counted from the coding its hvcC declares (`meta`, the file's
-// metadata box), at full-size colour when it declares none we can read, with the picture
-// converted to RGB beside them; then that picture and ours, scaled to the target or, at the own
-// size, converted to four bytes a pixel.
+// metadata box), at full-size colour when it declares none we can read, and beside them what
+// making the RGB picture of the target's size from them takes.
 qint64 handleDecoderBytes(const heif_image_handle* handle, heif_item_id id, QByteArrayView meta,
                           QSize target)
 {
     const QSize own = handleSize(handle);
     const qint64 pixels = qint64(own.width()) * own.height();
     const bool alpha = heif_image_handle_has_alpha_channel(handle);
-    const HevcCoding fullColour{3, std::max(heif_image_handle_get_luma_bits_per_pixel(handle),
-                                            heif_image_handle_get_chroma_bits_per_pixel(handle))};
-    const HevcCoding coding = heifItemCoding(meta, id).value_or(fullColour);
-    const qint64 planes = heifPlaneBytes(pixels, coding, alpha);
-    const qint64 rgb = pixels * (alpha ? 4 : 3);
+    const HevcCoding coding = itemCoding(handle, id, meta);
     const bool scaled = target.isValid() && !target.isEmpty();
-    const qint64 ours = scaled ? qint64(target.width()) * target.height() * 4 : pixels * 4;
-    return std::max(planes + rgb, rgb + ours);
+    return heifPlaneBytes(pixels, coding, alpha) +
+           heifPlanesToRgbBytes(pixels, coding, alpha, scaled ? target : own);
 }
 
 // The smallest stored thumbnail that covers `target`, or nullptr; its item in `id`.
@@ -112,45 +117,24 @@ HeifPtr<heif_image_handle> coveringThumbnail(const heif_image_handle* primary, Q
     return best;
 }
 
-// The decoded picture's pixels, in place: the picture goes when the last QImage sharing them
-// goes.
-QImage wrapDecoded(HeifPtr<heif_image> image, bool alpha)
+// Decodes a picture in the coding it was stored in (`coding`: what libheif asked for anything
+// else would convert to, at the own size), libheif turning it upright, and makes the RGB
+// picture of `target` (empty: its own size) from its planes: libheif's own conversion to RGB
+// would hold pictures of the own size on the way.
+std::optional<QImage> decodeHandle(const heif_image_handle* handle, HevcCoding coding, QSize target)
 {
-    const heif_image* decoded = image.get();
-    const int width = heif_image_get_width(decoded, heif_channel_interleaved);
-    const int height = heif_image_get_height(decoded, heif_channel_interleaved);
-    int stride = 0;
-    const uint8_t* plane =
-        heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
-    if (!plane || width <= 0 || height <= 0 || stride < width * (alpha ? 4 : 3))
-        return {};
-    const auto release = [](void* held) { heif_image_release(static_cast<heif_image*>(held)); };
-    return QImage(plane, width, height, stride,
-                  alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888, release,
-                  image.release());
-}
-
-// Decodes a picture at its own size, three bytes a pixel unless it has alpha, and brings it to
-// `target` when given, without a copy of libheif's picture on the way.
-std::optional<QImage> decodeHandle(const heif_image_handle* handle, QSize target)
-{
-    const bool alpha = heif_image_handle_has_alpha_channel(handle);
+    // libheif gives a grey picture as 4:2:0 with neutral colour, and converts it to nothing else.
+    static constexpr heif_chroma chromas[] = {heif_chroma_420, heif_chroma_420, heif_chroma_422,
+                                              heif_chroma_444};
     heif_image* decoded = nullptr;
-    if (heif_decode_image(handle, &decoded, heif_colorspace_RGB,
-                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
-                          nullptr)
+    if (heif_decode_image(handle, &decoded, heif_colorspace_YCbCr,
+                          chromas[std::clamp(coding.chromaFormat, 0, 3)], nullptr)
             .code != heif_error_Ok)
         return std::nullopt;
-    QImage image = wrapDecoded(HeifPtr<heif_image>(decoded), alpha);
-    if (image.isNull())
-        return std::nullopt;
-    if (target.isValid() && !target.isEmpty() && image.size() != target)
-        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    // Converted into pixels of its own, so that libheif's go.
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    if (image.isNull())
-        return std::nullopt;
-    return image;
+    const HeifPtr<heif_image> planes(decoded);
+    const QSize own(heif_image_get_primary_width(decoded), heif_image_get_primary_height(decoded));
+    const bool scaled = target.isValid() && !target.isEmpty();
+    return heifPlanesToRgb(decoded, scaled ? target : own);
 }
 
 } // namespace
@@ -243,8 +227,8 @@ QByteArray HeifPicture::exif(qsizetype maxBytes) const
 
 std::optional<QImage> HeifPicture::decode(QSize target) const
 {
-    // The picture at its own size is libheif's, three or four bytes a pixel, counted in
-    // handleDecoderBytes beside the planes it comes from.
+    // libheif's planes at the own size, and the picture made from them at the target's,
+    // counted in handleDecoderBytes.
     const heif_image_handle* primary = m_opened->primary.get();
     const bool scaled = target.isValid() && !target.isEmpty();
     if (scaled && !fitsPictureBudget(target))
@@ -255,7 +239,8 @@ std::optional<QImage> HeifPicture::decode(QSize target) const
     const heif_item_id chosenId = thumbnail ? thumbnailId : m_opened->primaryId;
     if (handleDecoderBytes(chosen, chosenId, m_opened->meta, target) > maxDecoderBytes)
         return std::nullopt;
-    return decodeHandle(chosen, scaled ? target : QSize());
+    return decodeHandle(chosen, itemCoding(chosen, chosenId, m_opened->meta),
+                        scaled ? target : QSize());
 }
 
 } // namespace kumi

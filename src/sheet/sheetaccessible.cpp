@@ -133,6 +133,10 @@ QAccessible::State SheetItemAccessible::state() const
     QAccessible::State state;
     if (!m_canvas || !m_canvas->isVisible() || !m_canvas->renderer().itemShown(m_item))
         state.invisible = true;
+    if (m_canvas && m_item.part == SheetPart::Slot) {
+        state.selectable = true;
+        state.selected = m_canvas->model().selection() == m_item.number;
+    }
     return state;
 }
 

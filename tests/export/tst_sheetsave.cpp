@@ -7,6 +7,7 @@
 #include "jpegtables.h"
 #include "namedialog.h"
 #include "sheet/form2.h"
+#include "sheet/sheetcanvas.h"
 #include "sheet/sheetmodel.h"
 #include "sheet/sheetrenderer.h"
 #include "testutils.h"
@@ -114,6 +115,7 @@ class TestSheetSave : public QObject
 private slots:
     void bmpHoldsTheWholeSheet_data();
     void bmpHoldsTheWholeSheet();
+    void theSelectionIsFramedInTheWindowOnly();
     void jpegAtTheChosenQualityReplacesTheBmp_data();
     void jpegAtTheChosenQualityReplacesTheBmp();
     void jpegOfASheetTallerThan32768Rows();
@@ -221,6 +223,50 @@ void TestSheetSave::bmpHoldsTheWholeSheet()
     QCOMPARE(p.dialog.opened[0].compression, QStringLiteral("80"));
     QVERIFY(!p.program().loadedForm(8));
     QCOMPARE(p.program().state().saveabort, std::int16_t(1));
+}
+
+void TestSheetSave::theSelectionIsFramedInTheWindowOnly()
+{
+    SavingProgram p;
+    p.addPicture(2, {3600, 1500, 1500, 1200});
+    Form2& form2 = p.program().form2();
+    QVERIFY(QTest::qWaitForWindowExposed(&form2));
+    SheetCanvas* canvas = form2.picture1();
+    const QColor ring = canvas->palette().color(QPalette::Highlight);
+    // Whether the pixels just outside the middle of each side of picture n are the ring's,
+    // in a picture of the sheet whose top left corner lies at `sheetAt`.
+    const auto ringed = [&](const QImage& shot, QPoint sheetAt, int n) {
+        const QRect picture = canvas->itemGeometry({SheetPart::Slot, n}).translated(sheetAt);
+        const QPoint middle = picture.center();
+        for (const QPoint outside :
+             {QPoint(picture.left() - 1, middle.y()), QPoint(picture.right() + 1, middle.y()),
+              QPoint(middle.x(), picture.top() - 1), QPoint(middle.x(), picture.bottom() + 1)})
+            if (shot.pixelColor(outside) != ring)
+                return false;
+        return true;
+    };
+    const QPoint sheetInWindow = canvas->mapTo(&form2, QPoint());
+    QVERIFY(!ringed(form2.grab().toImage(), sheetInWindow, 1));
+
+    // A double click selects picture 1: the window frames it, and it alone.
+    const QPoint onPicture =
+        canvas->mapTo(&form2, canvas->itemGeometry({SheetPart::Slot, 1}).center());
+    QTest::mouseDClick(form2.windowHandle(), Qt::LeftButton, {}, onPicture);
+    QCOMPARE(p.program().sheet().selection(), 1);
+    QTRY_VERIFY(ringed(form2.grab().toImage(), sheetInWindow, 1));
+    QVERIFY(!ringed(form2.grab().toImage(), sheetInWindow, 2));
+
+    // The saved sheet is the document without the frame.
+    p.save("albumsave1", {NameDialogScript::typeName(QStringLiteral("gazou7"))});
+    const QImage bmp =
+        QImage(p.path(QStringLiteral("gazou7.bmp")), "BMP").convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!bmp.isNull());
+    QVERIFY(!ringed(bmp, {}, 1));
+    QVERIFY(bmp == SheetRenderer(p.program().sheet()).renderBand(0, bmp.height()));
+
+    // Emptying the selection takes the frame away.
+    p.program().sheet().setSelection(0);
+    QTRY_VERIFY(!ringed(form2.grab().toImage(), sheetInWindow, 1));
 }
 
 void TestSheetSave::jpegAtTheChosenQualityReplacesTheBmp_data()

@@ -2,6 +2,7 @@
 #include "app/form1.h"
 #include "layout/composer.h"
 #include "sheet/form2.h"
+#include "sheet/sheetaccessible.h"
 #include "sheet/sheetcanvas.h"
 #include "sheet/sheetmodel.h"
 #include "sheet/sheetview.h"
@@ -14,9 +15,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 using namespace kumi;
 
@@ -56,6 +65,34 @@ QPoint windowPointOf(Form2& form, QPointF twips)
     return canvas->mapTo(&form, canvas->toWidgetPixels(twips).toPoint());
 }
 
+// What assistive technology was told, while a test listens: each event's kind and the
+// sheet's item it was about (none for the canvas itself).
+struct Heard
+{
+    QAccessible::Event event;
+    std::optional<SheetItem> item;
+    bool selected = false;
+};
+std::vector<Heard> heard;
+
+void listen(QAccessibleEvent* event)
+{
+    const auto* face = dynamic_cast<SheetItemAccessible*>(event->accessibleInterface());
+    std::optional<SheetItem> item;
+    bool selected = false;
+    if (face) {
+        item = face->item();
+        selected = face->state().selected;
+    }
+    heard.push_back({event->type(), item, selected});
+}
+
+bool wasHeard(QAccessible::Event event, SheetItem item)
+{
+    return std::any_of(heard.begin(), heard.end(),
+                       [&](const Heard& h) { return h.event == event && h.item == item; });
+}
+
 } // namespace
 
 class TestSheetView : public QObject
@@ -74,6 +111,7 @@ private slots:
     void gesturesActOnTheDocumentWhileZoomed();
     void accessibleChildrenFollowTheZoom_data();
     void accessibleChildrenFollowTheZoom();
+    void assistiveTechnologyHearsOfChanges();
 };
 
 void TestSheetView::ctrlWheelZoomsAboutThePointer()
@@ -377,6 +415,87 @@ void TestSheetView::accessibleChildrenFollowTheZoom()
             QCOMPARE(sheetFace->indexOfChild(found) >= i, true);
         }
     }
+}
+
+void TestSheetView::assistiveTechnologyHearsOfChanges()
+{
+    auto sheet = newSheet();
+    Form2& f2 = sheet->form2();
+    SheetModel& model = sheet->program().sheet();
+    SheetCanvas* canvas = f2.picture1();
+    heard.clear();
+    const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(listen);
+    QPlatformAccessibility* platform =
+        QGuiApplicationPrivate::platformIntegration()->accessibility();
+    QVERIFY(platform);
+    const auto restore = qScopeGuard([before, platform] {
+        platform->setActive(false);
+        QAccessible::installUpdateHandler(before);
+    });
+    // While no client looks, a change makes nothing for assistive technology.
+    model.setSelection(1);
+    model.setSelection(0);
+    QVERIFY(heard.empty());
+
+    // A client turns up and meets the children.
+    platform->setActive(true);
+    QVERIFY(QAccessible::isActive());
+    QAccessibleInterface* sheetFace = QAccessible::queryAccessibleInterface(canvas);
+    for (int i = 0; i < sheetFace->childCount(); ++i)
+        QVERIFY(sheetFace->child(i));
+    const SheetItem picture2{SheetPart::Slot, 2};
+    const SheetItem caption2{SheetPart::Caption, 2};
+    QVERIFY(!canvas->accessibleItem(picture2)->state().selected);
+
+    // A double click selects picture 2 and raises it and its caption: the client hears the
+    // selection, the new state and, once, the new order.
+    const QPoint onPicture = windowPointOf(f2, model.slot(2)->place.topLeft() + QPointF(300, 300));
+    QTest::mouseDClick(f2.windowHandle(), Qt::LeftButton, {}, onPicture);
+    QCOMPARE(model.selection(), 2);
+    QVERIFY(wasHeard(QAccessible::Selection, picture2));
+    QVERIFY(std::any_of(heard.begin(), heard.end(), [&](const Heard& h) {
+        return h.event == QAccessible::StateChanged && h.item == picture2 && h.selected;
+    }));
+    QVERIFY(canvas->accessibleItem(picture2)->state().selected);
+    const auto reorders = [] {
+        return std::count_if(heard.begin(), heard.end(), [](const Heard& h) {
+            return h.event == QAccessible::ObjectReorder && !h.item;
+        });
+    };
+    QTRY_COMPARE(reorders(), 1);
+
+    // The caption written anew is named anew; a step move moves the picture.
+    heard.clear();
+    QTest::mouseDClick(f2.windowHandle(), Qt::LeftButton, {},
+                       windowPointOf(f2, model.caption(2)->place + QPointF(30, 30)));
+    QLineEdit* box = f2.text1();
+    QVERIFY(box->isVisible());
+    box->setText(QStringLiteral("新しい見出し"));
+    box->setFocus();
+    QTest::keyClick(f2.windowHandle(), Qt::Key_Return);
+    QCOMPARE(model.caption(2)->text, QStringLiteral("新しい見出し"));
+    QVERIFY(wasHeard(QAccessible::NameChanged, caption2));
+    QCOMPARE(canvas->accessibleItem(caption2)->text(QAccessible::Name),
+             QStringLiteral("新しい見出し"));
+    sheet->form1().show();
+    test::clickOn(sheet->form1().moveRightButton());
+    QVERIFY(wasHeard(QAccessible::LocationChanged, picture2));
+
+    // The erase button takes picture 1 away, with its caption; undo brings them back.
+    const SheetItem picture1{SheetPart::Slot, 1};
+    QTest::mouseDClick(f2.windowHandle(), Qt::LeftButton, {},
+                       windowPointOf(f2, model.slot(1)->place.topLeft() + QPointF(300, 300)));
+    QCOMPARE(model.selection(), 1);
+    heard.clear();
+    test::clickOn(sheet->form1().eraseButton());
+    QVERIFY(!model.slot(1));
+    QVERIFY(wasHeard(QAccessible::ObjectDestroyed, picture1));
+    QVERIFY(wasHeard(QAccessible::ObjectDestroyed, {SheetPart::Caption, 1}));
+    QVERIFY(!wasHeard(QAccessible::ObjectCreated, picture1));
+    heard.clear();
+    sheet->program().composer().undo();
+    QVERIFY(model.slot(1));
+    QVERIFY(wasHeard(QAccessible::ObjectCreated, picture1));
 }
 
 QTEST_MAIN(TestSheetView)

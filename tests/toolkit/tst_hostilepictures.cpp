@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hostilefiles.h"
+#include "picture/areascale.h"
 #include "picture/heifboxes.h"
+#include "picture/heifplanes.h"
 #include "picture/picture.h"
 #include "picture/picturerefusal.h"
 #include "testfiles.h"
@@ -14,10 +16,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
-#include <memory>
 
+#include <libheif/heif.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 using namespace kumi;
 using namespace kumi::test;
@@ -162,6 +167,78 @@ private slots:
         QVERIFY(!readPictureHeaderData(file));
     }
 
+    // The picture made from libheif's planes is the one libheif's own conversion to RGB makes,
+    // at the own size and averaged to a smaller one, whatever the coding, the turn or the grid.
+    void heifPlanesMakeLibheifsPicture_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("by");
+        for (const char* name :
+             {"coding_420_8bit.heic", "coding_420_10bit.heic", "coding_444_8bit.heic",
+              "coding_mono_8bit.heic", "photo.heic", "photo_irot.heic", "grid_2x2.heic"}) {
+            QTest::addRow("%s, own size", name) << QString::fromLatin1(name) << 1.0;
+            // A smaller size of photo.heic comes from its thumbnail, not compared here.
+            if (std::strcmp(name, "photo.heic") != 0)
+                QTest::addRow("%s, a third", name) << QString::fromLatin1(name) << 1.0 / 3;
+        }
+    }
+    void heifPlanesMakeLibheifsPicture()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, by);
+        const QString path = test::testData(QStringLiteral("pictures/") + name);
+        const QByteArray file = test::fileBytes(path);
+        QVERIFY(!file.isEmpty());
+        // libheif's own RGB picture.
+        const std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(),
+                                                                             heif_context_free);
+        QVERIFY(heif_context_read_from_memory_without_copy(context.get(), file.constData(),
+                                                           size_t(file.size()), nullptr)
+                    .code == heif_error_Ok);
+        heif_image_handle* handle = nullptr;
+        QVERIFY(heif_context_get_primary_image_handle(context.get(), &handle).code ==
+                heif_error_Ok);
+        const std::unique_ptr<heif_image_handle, void (*)(const heif_image_handle*)> held(
+            handle, heif_image_handle_release);
+        heif_image* rgb = nullptr;
+        QVERIFY(heif_decode_image(handle, &rgb, heif_colorspace_RGB, heif_chroma_interleaved_RGB,
+                                  nullptr)
+                    .code == heif_error_Ok);
+        const std::unique_ptr<heif_image, void (*)(const heif_image*)> heldRgb(rgb,
+                                                                               heif_image_release);
+        int stride = 0;
+        const uint8_t* plane =
+            heif_image_get_plane_readonly(rgb, heif_channel_interleaved, &stride);
+        const QImage libheifs = QImage(plane, heif_image_get_width(rgb, heif_channel_interleaved),
+                                       heif_image_get_height(rgb, heif_channel_interleaved), stride,
+                                       QImage::Format_RGB888)
+                                    .copy();
+        const QSize target = (QSizeF(libheifs.size()) * by).toSize();
+        const QImage expected =
+            target == libheifs.size() ? libheifs : shrinkByArea(libheifs, target);
+
+        const std::optional<QImage> ours = loadPicture(path, target);
+        QVERIFY(ours);
+        QCOMPARE(ours->size(), target);
+        const QImage made = ours->convertToFormat(QImage::Format_RGB888);
+        qint64 total = 0;
+        int largest = 0;
+        for (int y = 0; y < target.height(); ++y) {
+            for (int x = 0; x < target.width(); ++x) {
+                const QColor a = made.pixelColor(x, y);
+                const QColor b = expected.pixelColor(x, y);
+                for (const int difference :
+                     {a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue()}) {
+                    total += std::abs(difference);
+                    largest = std::max(largest, std::abs(difference));
+                }
+            }
+        }
+        const double mean = double(total) / (qint64(target.width()) * target.height() * 3);
+        QVERIFY2(mean <= 1.5 && largest <= 24,
+                 qPrintable(QStringLiteral("mean %1, largest %2").arg(mean).arg(largest)));
+    }
+
     // A phone's photo is a grid of tiles: one context reads the file, the tiles land in place.
     void heifGridsAreDecodedTileByTile()
     {
@@ -184,25 +261,36 @@ private slots:
     }
 
     // libheif's planes are counted from the coding the picture's hvcC declares, at full-size
-    // colour when it has none that can be read; the RGB picture libheif makes (three bytes a
-    // pixel) beside them. The fixtures are 64 x 48.
+    // colour when it has none that can be read; beside them, eight-bit copies of planes of more
+    // bits, and the picture made from them (its planes averaged to its size, three bytes a
+    // pixel, and ours, four). The fixtures are 64 x 48.
     void heifPlanesAreCountedFromTheirCoding_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("readableHvcc");
         QTest::addColumn<qint64>("planeBytes");
+        QTest::addColumn<qint64>("floorBytes");
         const qint64 pixels = 64 * 48;
-        QTest::newRow("4:2:0, 8 bits") << "coding_420_8bit.heic" << true << pixels * 3 / 2;
-        QTest::newRow("4:2:0, 10 bits") << "coding_420_10bit.heic" << true << pixels * 3;
-        QTest::newRow("4:4:4, 8 bits") << "coding_444_8bit.heic" << true << pixels * 3;
-        QTest::newRow("monochrome") << "coding_mono_8bit.heic" << true << pixels;
-        QTest::newRow("no hvcC, full-size colour") << "coding_420_8bit.heic" << false << pixels * 3;
+        // The floor: the picture made at its smallest, one pixel.
+        const qint64 onePixel = 3 + 4;
+        QTest::newRow("4:2:0, 8 bits")
+            << "coding_420_8bit.heic" << true << pixels * 3 / 2 << pixels * 3 / 2 + onePixel;
+        QTest::newRow("4:2:0, 10 bits") << "coding_420_10bit.heic" << true << pixels * 3
+                                        << pixels * 3 + pixels * 3 / 2 + onePixel;
+        QTest::newRow("4:4:4, 8 bits")
+            << "coding_444_8bit.heic" << true << pixels * 3 << pixels * 3 + onePixel;
+        // libheif gives it as 4:2:0 beside its own.
+        QTest::newRow("monochrome")
+            << "coding_mono_8bit.heic" << true << pixels << pixels + pixels * 3 / 2 + onePixel;
+        QTest::newRow("no hvcC, full-size colour")
+            << "coding_420_8bit.heic" << false << pixels * 3 << qint64(0);
     }
     void heifPlanesAreCountedFromTheirCoding()
     {
         QFETCH(QString, name);
         QFETCH(bool, readableHvcc);
         QFETCH(qint64, planeBytes);
+        QFETCH(qint64, floorBytes);
         QByteArray file = test::fileBytes(test::testData(QStringLiteral("pictures/") + name));
         QVERIFY(!file.isEmpty());
         if (!readableHvcc) {
@@ -219,27 +307,35 @@ private slots:
         QCOMPARE(bool(header), readableHvcc);
         if (header) {
             QCOMPARE(header->pixels, QSize(64, 48));
-            QCOMPARE(header->decoderFloorBytes, planeBytes + 64 * 48 * 3);
+            QCOMPARE(header->decoderFloorBytes, floorBytes);
         }
     }
 
-    // Camera photos fit the decoder's budget at their coding, 4:2:0: 24 megapixels at 10 bits
-    // (144 MB with libheif's RGB picture), 28 at 8; at full-size colour neither would.
+    // Camera photos drawn in a slot fit the decoder's budget at their coding, 4:2:0, a phone's
+    // 48 megapixels too: libheif's planes and little beside them. At full-size colour and
+    // more than eight bits a large one does not.
     void heifCameraPhotosFitTheDecoderBudget_data()
     {
         QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("chromaFormat");
         QTest::addColumn<int>("bitDepth");
-        QTest::newRow("24 MP, 10 bits") << QSize(6000, 4000) << 10;
-        QTest::newRow("28 MP, 8 bits") << QSize(6480, 4320) << 8;
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("24 MP, 4:2:0, 10 bits") << QSize(6000, 4000) << 1 << 10 << true;
+        QTest::newRow("48 MP, 4:2:0, 8 bits") << QSize(8064, 6048) << 1 << 8 << true;
+        QTest::newRow("24 MP, 4:4:4, 10 bits") << QSize(6000, 4000) << 3 << 10 << false;
+        QTest::newRow("64 MP, 4:4:4, 8 bits") << QSize(9248, 6936) << 3 << 8 << false;
     }
     void heifCameraPhotosFitTheDecoderBudget()
     {
         QFETCH(QSize, size);
+        QFETCH(int, chromaFormat);
         QFETCH(int, bitDepth);
+        QFETCH(bool, fits);
         const qint64 pixels = qint64(size.width()) * size.height();
-        const qint64 rgb = pixels * 3;
-        QVERIFY(heifPlaneBytes(pixels, HevcCoding{1, bitDepth}, false) + rgb <= maxDecoderBytes);
-        QVERIFY(heifPlaneBytes(pixels, HevcCoding{3, bitDepth}, false) + rgb > maxDecoderBytes);
+        const HevcCoding coding{chromaFormat, bitDepth};
+        const qint64 bytes = heifPlaneBytes(pixels, coding, false) +
+                             heifPlanesToRgbBytes(pixels, coding, false, QSize(320, 240));
+        QCOMPARE(bytes <= maxDecoderBytes, fits);
     }
 
     // The same grid declaring a picture far larger than its four small tiles: what libheif
@@ -251,11 +347,11 @@ private slots:
         QTest::addColumn<bool>("loads");
         QTest::newRow("128 x 128, as made") << 128 << true;
         QTest::newRow("4000 x 4000") << 4000 << true;
-        // 33.5 million pixels, coded 4:2:0: libheif's planes (1.5 bytes a pixel) beside its RGB
-        // picture fit the decoder's budget.
+        // 33.5 million pixels, coded 4:2:0: libheif's planes (1.5 bytes a pixel) fit the
+        // decoder's budget.
         QTest::newRow("5790 x 5790") << 5790 << true;
-        // 50.4 million pixels: 227 MB with the planes, beyond it.
-        QTest::newRow("7100 x 7100") << 7100 << false;
+        // 121 million pixels: 182 MB of planes, beyond it.
+        QTest::newRow("11000 x 11000") << 11000 << false;
         QTest::newRow("65000 x 65000") << 65000 << false;
     }
     void heifGridsDeclaringHugeSizesAreRefused()

@@ -3,6 +3,7 @@
 // the sheet window, each item chosen with the mouse in the menu that opens, each proven by
 // what it does to the sheet, its file, the views and the history.
 #include "app/form1.h"
+#include "export/pdfwriter.h"
 #include "export/sheetfile.h"
 #include "layout/composer.h"
 #include "sheet/form2.h"
@@ -18,9 +19,13 @@
 #include "viewer/slideshow.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
@@ -152,6 +157,8 @@ private slots:
     void turnedPictureIsKeptAndOpensTurned();
     void viewerAndSlideshowShowItTurned_data();
     void viewerAndSlideshowShowItTurned();
+    void clipboardTakesItTurned();
+    void pdfDrawsItTurned();
     void movesInTheOrder_data();
     void movesInTheOrder();
     void erasesThePicture();
@@ -337,6 +344,44 @@ void TestPictureMenu::viewerAndSlideshowShowItTurned()
     // Decoded again at its own size, it stays turned.
     QCOMPARE(markedCorner(viewer.fullPicture()), 1);
     QCOMPARE(viewer.fullPicture().size(), QSize(300, 400));
+}
+
+void TestPictureMenu::clipboardTakesItTurned()
+{
+    auto sheet = shownTwoPictureSheet();
+    Program& program = sheet->program();
+    QVERIFY(turnWithMenu(program, 1, QStringLiteral("右に90度回転")));
+    QGuiApplication::clipboard()->clear();
+    // "選択画像コピー": the selected picture as its file holds it, turned as on the sheet.
+    QVERIFY(sheet->choose(QStringLiteral("clip11(0)")));
+    const QImage copied = QGuiApplication::clipboard()->image();
+    QCOMPARE(copied.size(), QSize(300, 400));
+    QCOMPARE(markedCorner(copied), 1);
+}
+
+void TestPictureMenu::pdfDrawsItTurned()
+{
+    const QString pdfimages = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
+    if (pdfimages.isEmpty())
+        QSKIP("pdfimages (poppler-utils) is not installed");
+    auto sheet = shownTwoPictureSheet();
+    Program& program = sheet->program();
+    QVERIFY(turnWithMenu(program, 1, QStringLiteral("左に90度回転")));
+    const QString pdf = sheet->dir.filePath(QStringLiteral("sheet.pdf"));
+    QVERIFY(writeSheetPdf(program.sheet(), pdf));
+    // Each photo is one image of the page, decoded from its file at the device's resolution.
+    QProcess tool;
+    tool.start(pdfimages,
+               {QStringLiteral("-png"), pdf, sheet->dir.filePath(QStringLiteral("img"))});
+    QVERIFY(tool.waitForFinished(120000));
+    const QImage first(sheet->dir.filePath(QStringLiteral("img-000.png")));
+    const QImage second(sheet->dir.filePath(QStringLiteral("img-001.png")));
+    QVERIFY(!first.isNull() && !second.isNull());
+    // Both are portraits now: a.jpg turned a quarter anticlockwise, b.jpg as it is.
+    const QImage& turned = markedCorner(first) == 3 ? first : second;
+    QVERIFY(turned.height() > turned.width());
+    QCOMPARE(markedCorner(turned), 3);
+    QCOMPARE(markedCorner(&turned == &first ? second : first), 0);
 }
 
 void TestPictureMenu::movesInTheOrder_data()

@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "picture/picture.h"
+#include "picture/quarterturn.h"
 #include "sheet/form2.h"
 #include "toolkit/imagebox.h"
 #include "toolkit/label.h"
@@ -40,7 +41,7 @@ QImage selectedPicture(Program& program)
         return {};
     // The picture as its file holds it, not the bitmap redrawn at the slot's size.
     if (const auto whole = loadPicture(slot->path))
-        return *whole;
+        return turnedClockwise(*whole, slot->turns);
     return slot->bitmap;
 }
 

@@ -3,6 +3,7 @@
 
 #include "export/sheetfile.h"
 #include "picture/picture.h"
+#include "picture/quarterturn.h"
 #include "sheet/sheetmodel.h"
 #include "sheet/sheetrenderer.h"
 #include "toolkit/colors.h"
@@ -204,15 +205,19 @@ bool paintSheetPages(const SheetModel& sheet, QPagedPaintDevice& device, QPainte
             if (onDevice.bottom() < top || onDevice.top() >= bottom)
                 return QImage();
             // The photo at the device's resolution, never larger than its own pixels.
+            // A picture the user turned is decoded upright, at its place's size turned back.
+            const QSize upright = turnedSize(onDevice.size(), slot.turns);
             const FittedPicture picture = loadFittedPicture(
                 slot.path,
-                [&onDevice](const PictureHeader& header) {
+                [&upright](const PictureHeader& header) {
                     if (header.metafile || header.pixels.isEmpty())
-                        return onDevice.size();
-                    return onDevice.size().boundedTo(header.pixels);
+                        return upright;
+                    return upright.boundedTo(header.pixels);
                 },
                 1, PixelLayout::drawing);
-            return picture.image ? *picture.image : shown ? shown->bitmap : QImage();
+            return picture.image ? turnedClockwise(*picture.image, slot.turns)
+                   : shown       ? shown->bitmap
+                                 : QImage();
         });
         // Drawn on the page itself: each photo one image, writing as text in its font, the
         // frames and backgrounds as shapes.

@@ -215,6 +215,10 @@ std::optional<KeptSheet> readKept(const QJsonObject& root, const QDir& folder)
                             r.whole(in, "ownHeight", 0, std::numeric_limits<int>::max())};
         slot.framed = r.flag(in, "framed");
         slot.erased = r.flag(in, "erased");
+        // The user's turn came with a later version of the file; it is kept only where a
+        // picture is turned, so a sheet without one is written as before.
+        if (in.contains(QLatin1String("turns")))
+            slot.turns = r.whole(in, "turns", 0, 3);
         if (in.contains(QLatin1String("caption"))) {
             if (slot.erased)
                 return std::nullopt;
@@ -395,6 +399,8 @@ QByteArray sheetFileText(const SheetModel& sheet, const SheetLayout& layout,
         }
         if (slot.caption && !slot.erased)
             out.insert(QStringLiteral("caption"), captionObject(*slot.caption));
+        if (slot.turns != 0 && !slot.erased)
+            out.insert(QStringLiteral("turns"), slot.turns);
         pictures.append(out);
     }
     QJsonArray stacking;
@@ -519,7 +525,7 @@ void restoreSheet(SheetModel& sheet, const KeptSheet& kept,
         sheet.setSlotTemplateFramed(slot.framed);
         // An erased slot keeps its path for the numbering of the one-picture view.
         sheet.addSlot(slot.number, slot.path, slot.erased ? QImage() : bitmapFor(slot), slot.place,
-                      slot.ownSize);
+                      slot.ownSize, slot.turns);
         if (slot.erased) {
             sheet.eraseSlot(slot.number);
             continue;

@@ -57,6 +57,8 @@ struct KeptSlot
     bool framed = false;
     bool erased = false;
     std::optional<SheetCaption> caption;
+    // Quarter turns clockwise the user gave the picture; 0 in a file that keeps none.
+    int turns = 0;
 };
 
 // A sheet file read whole and checked, before anything on the screen is touched.

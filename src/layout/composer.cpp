@@ -7,6 +7,7 @@
 #include "layout/slotpreparer.h"
 #include "picture/picture.h"
 #include "picture/picturerefusal.h"
+#include "picture/quarterturn.h"
 #include "toolkit/units.h"
 
 #include <QDir>
@@ -65,10 +66,10 @@ QStringList inTakenOrder(const QStringList& paths)
 const QString recaptionStepName = QStringLiteral("見出しを付け直す");
 
 // `work` run on a thread of the global pool; its result in the future.
-QFuture<QStringList> onWorker(std::function<QStringList()> work)
+template <typename Result> QFuture<Result> onWorker(std::function<Result()> work)
 {
-    auto promise = std::make_shared<QPromise<QStringList>>();
-    QFuture<QStringList> future = promise->future();
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
     QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
         promise->start();
         promise->addResult(work());
@@ -78,6 +79,20 @@ QFuture<QStringList> onWorker(std::function<QStringList()> work)
 }
 
 } // namespace
+
+QString turnName(int quarterTurns)
+{
+    switch (quarterTurnsOf(quarterTurns)) {
+    case 1:
+        return QStringLiteral("右に90度回転");
+    case 2:
+        return QStringLiteral("180度回転");
+    case 3:
+        return QStringLiteral("左に90度回転");
+    default:
+        return {};
+    }
+}
 
 QString skippedFilesMessage(const QStringList& fileNames)
 {
@@ -277,6 +292,46 @@ bool Composer::moveInOrder(int number, OrderMove move)
     return true;
 }
 
+bool Composer::turnPicture(int number, int quarterTurns)
+{
+    const SheetSlot* slot = m_sheet.slot(number);
+    const int turn = quarterTurnsOf(quarterTurns);
+    if (isLaying() || m_turning || !slot || turn == 0)
+        return false;
+    const int turns = quarterTurnsOf(slot->turns + turn);
+    const QRectF was = slot->place;
+    QRectF place = was;
+    if (turn % 2) {
+        // The turned picture's proportions at the slot's height, as a layout gives a picture
+        // its proportional width; a slot that keeps no own size swaps its own proportions.
+        const QSize own = turnedSize(slot->ownSize, turns);
+        const double ratio = own.isEmpty() ? was.width() / std::max(1.0, was.height())
+                                           : double(own.height()) / own.width();
+        place.setWidth(slotWidth(0, 0, was.height(), ratio));
+    }
+    const QSize pixels = slotPixels(place.width(), place.height(), m_screen.scale);
+    m_turning = true;
+    onWorker<std::optional<QImage>>([path = slot->path, pixels, ratio = m_devicePixelRatio, turns] {
+        return loadSlotBitmap(path, pixels, ratio, turns);
+    })
+        .then(this, [this, number, turn, turns, was, place,
+                     path = slot->path](std::optional<QImage> bitmap) {
+            m_turning = false;
+            const SheetSlot* now = m_sheet.slot(number);
+            // The sheet went on meanwhile (an undo, an erase, a move): the turn is dropped.
+            if (!now || now->path != path || now->place != was ||
+                quarterTurnsOf(now->turns + turn) != turns) {
+                emit turned(number, false);
+                return;
+            }
+            // A copy of its own, so the worker's freed memory is not pinned around it.
+            const QImage picture = bitmap ? bitmap->copy() : turnedClockwise(now->bitmap, turn);
+            step(turnName(turn), [&] { m_sheet.turnSlot(number, turns, place, picture); });
+            emit turned(number, true);
+        });
+    return true;
+}
+
 void Composer::layInOrder(bool justified, double height, bool atSetHeight)
 {
     if (m_sheet.order().empty() || (justified && !(height > 0)))
@@ -320,6 +375,7 @@ void Composer::placeSlots(const std::vector<int>& numbers, const std::vector<QRe
     {
         QString path;
         QSize pixels;
+        int turns = 0;
         std::optional<QImage> bitmap;
     };
     const TwipsScale& scale = m_screen.scale;
@@ -335,9 +391,9 @@ void Composer::placeSlots(const std::vector<int>& numbers, const std::vector<QRe
             const QSize pixels = slotPixels(places[i].width(), places[i].height(), scale);
             if (pixels == slotPixels(slot->place.width(), slot->place.height(), scale))
                 continue;
-            work[i] = {slot->path, pixels, std::nullopt};
+            work[i] = {slot->path, pixels, slot->turns, std::nullopt};
             pool.start([&item = work[i], ratio = m_devicePixelRatio] {
-                item.bitmap = loadSlotBitmap(item.path, item.pixels, ratio);
+                item.bitmap = loadSlotBitmap(item.path, item.pixels, ratio, item.turns);
             });
         }
         pool.waitForDone();
@@ -643,7 +699,7 @@ bool Composer::lay(const QStringList& paths)
     m_run = std::move(run);
     emit layingChanged(true);
     emit progressed(0, int(m_run->paths.size()));
-    m_orderWatcher.setFuture(onWorker([paths] { return inTakenOrder(paths); }));
+    m_orderWatcher.setFuture(onWorker<QStringList>([paths] { return inTakenOrder(paths); }));
     return true;
 }
 
@@ -734,7 +790,7 @@ bool Composer::recaption(bool replaceEdited)
     m_recaptionKind = kind;
     const QString format = m_options.captionFormat;
     // Only the files' metadata is read, and their header when the template shows the size.
-    m_recaptionWatcher.setFuture(onWorker([laid = m_recaptionSlots, kind, format] {
+    m_recaptionWatcher.setFuture(onWorker<QStringList>([laid = m_recaptionSlots, kind, format] {
         const bool sized = kind == captionFormatted && (format.contains(QLatin1String("{width}")) ||
                                                         format.contains(QLatin1String("{height}")));
         QStringList texts;
@@ -801,17 +857,17 @@ bool Composer::open(const KeptSheet& kept)
         return false;
     auto run = std::make_unique<Run>();
     run->kept = kept;
-    std::vector<QSizeF> sizes;
+    std::vector<KeptSlotShape> shapes;
     for (const KeptSlot& slot : run->kept->pictures) {
         if (slot.erased)
             continue;
         run->keptSlots.push_back(&slot);
         run->paths.append(slot.path);
-        sizes.push_back(slot.place.size());
+        shapes.push_back({slot.place.size(), slot.turns});
     }
     run->sizing = {m_options.spacing, 0, 0, m_screen.scale, m_devicePixelRatio};
     run->preparer =
-        std::make_unique<SlotPreparer>(run->paths, std::move(sizes), run->sizing, m_workers);
+        std::make_unique<SlotPreparer>(run->paths, std::move(shapes), run->sizing, m_workers);
     startRun(std::move(run));
     return true;
 }

@@ -28,6 +28,10 @@ namespace kumi {
 // The message naming the files a layout could not lay as pictures.
 QString skippedFilesMessage(const QStringList& fileNames);
 
+// The name of a turn of `quarterTurns` clockwise (1 to 3), as its menu item reads:
+// "右に90度回転", "180度回転", "左に90度回転".
+QString turnName(int quarterTurns);
+
 class Composer : public QObject
 {
     Q_OBJECT
@@ -105,6 +109,17 @@ public:
     // is not on the sheet or stays where it is.
     bool moveInOrder(int number, OrderMove move);
 
+    // Turns picture `number` by `quarterTurns` clockwise (3: a quarter turn anticlockwise) as
+    // one step named turnName(quarterTurns): the slot keeps its height and its top left
+    // corner, and a quarter turn gives it the width of the turned picture's proportions at
+    // that height; its caption stays with it. The bitmap is decoded anew, turned, from the
+    // file on a worker thread, and the step is made when it comes (`turned`); a picture
+    // that can no longer be read keeps its bitmap, turned. False, starting nothing, while a
+    // layout or opening runs, while another turn is decoded, or when the picture is not on
+    // the sheet.
+    bool turnPicture(int number, int quarterTurns);
+    bool isTurning() const { return m_turning; }
+
     // Erases every picture, caption and the selection and hides the title; the next
     // picture is number 1 at the top margin again, "無し" is marked.
     void eraseAll();
@@ -180,6 +195,9 @@ signals:
     void openFinished(bool opened, const QStringList& unreadable);
     // A re-captioning (recaption) ended: its step is made.
     void recaptioned();
+    // A turn (turnPicture) of picture `number` ended: `done` when its step is made, false
+    // when the sheet changed under it meanwhile (the picture erased, moved or turned).
+    void turned(int number, bool done);
 
 private:
     struct Run;
@@ -238,6 +256,7 @@ private:
     bool m_recaptionReplacesEdited = false;
     int m_recaptionKind = 0;
     bool m_recaptioning = false;
+    bool m_turning = false;
 };
 
 } // namespace kumi

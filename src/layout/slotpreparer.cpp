@@ -2,6 +2,7 @@
 #include "layout/slotpreparer.h"
 
 #include "layout/nextslot.h"
+#include "picture/quarterturn.h"
 
 #include <QPromise>
 #include <QThread>
@@ -38,9 +39,13 @@ std::optional<QImage> loadSlotBitmap(const QByteArray& bytes, QSize pixels, doub
     return compactSlotBitmap(loadPictureForScreen(bytes, pixels, ratio, PixelLayout::compact));
 }
 
-std::optional<QImage> loadSlotBitmap(const QString& path, QSize pixels, double ratio)
+std::optional<QImage> loadSlotBitmap(const QString& path, QSize pixels, double ratio, int turns)
 {
-    return compactSlotBitmap(loadPictureForScreen(path, pixels, ratio, PixelLayout::compact));
+    return compactSlotBitmap(decodeTurned(
+        [&](QSize upright) {
+            return loadPictureForScreen(path, upright, ratio, PixelLayout::compact);
+        },
+        pixels, turns));
 }
 
 QSize slotPixels(double width, double height, const TwipsScale& scale)
@@ -52,9 +57,10 @@ namespace {
 
 // Reads the file and its header, takes the slot's width in twips from `widthFor` the
 // picture's height / width, and decodes it at that width and `height` twips when it fits
-// the picture budget.
+// the picture budget, turned by `turns` quarter turns clockwise.
 PreparedSlot prepareAt(const QString& path, const SlotSizing& sizing,
-                       const std::function<double(double ratio)>& widthFor, double height)
+                       const std::function<double(double ratio)>& widthFor, double height,
+                       int turns = 0)
 {
     PreparedSlot slot;
     // The file is opened and read once: its header gives the slot's width, then it is
@@ -67,12 +73,14 @@ PreparedSlot prepareAt(const QString& path, const SlotSizing& sizing,
             const double ratio = double(header.himetric.height()) / header.himetric.width();
             slot.width = widthFor(ratio);
             const QSize pixels = slotPixels(slot.width, height, sizing.scale);
-            return fitsPictureBudget(pixels) ? pixels : QSize();
+            return fitsPictureBudget(pixels) ? turnedSize(pixels, turns) : QSize();
         },
         sizing.devicePixelRatio, PixelLayout::compact);
     if (!fitted.header || fitted.header->himetric.isEmpty())
         return slot;
     slot.header = fitted.header;
+    if (fitted.image)
+        fitted.image = turnedClockwise(*fitted.image, turns);
     slot.bitmap = compactSlotBitmap(std::move(fitted.image));
     return slot;
 }
@@ -94,10 +102,12 @@ PreparedSlot prepareSlot(const QString& path, const SlotSizing& sizing)
     return slot;
 }
 
-PreparedSlot prepareKeptSlot(const QString& path, QSizeF slotSize, const SlotSizing& sizing)
+PreparedSlot prepareKeptSlot(const QString& path, const KeptSlotShape& shape,
+                             const SlotSizing& sizing)
 {
     return prepareAt(
-        path, sizing, [slotSize](double) { return slotSize.width(); }, slotSize.height());
+        path, sizing, [&shape](double) { return shape.size.width(); }, shape.size.height(),
+        shape.turns);
 }
 
 SlotPreparer::SlotPreparer(QStringList paths, SlotSizing sizing, int workers)
@@ -105,9 +115,9 @@ SlotPreparer::SlotPreparer(QStringList paths, SlotSizing sizing, int workers)
 {
 }
 
-SlotPreparer::SlotPreparer(QStringList paths, std::vector<QSizeF> slotSizes, SlotSizing sizing,
-                           int workers)
-    : m_paths(std::move(paths)), m_slotSizes(std::move(slotSizes)), m_sizing(sizing),
+SlotPreparer::SlotPreparer(QStringList paths, std::vector<KeptSlotShape> slotShapes,
+                           SlotSizing sizing, int workers)
+    : m_paths(std::move(paths)), m_slotShapes(std::move(slotShapes)), m_sizing(sizing),
       m_workers(std::max(0, workers))
 {
     m_pool.setMaxThreadCount(std::max(1, m_workers));
@@ -148,8 +158,8 @@ PreparedSlot SlotPreparer::prepare(int index) const
     // Only constant members are read here, from any thread; the destructor waits for the
     // workers before they go.
     const QString& path = m_paths[index];
-    return m_slotSizes.empty() ? prepareSlot(path, m_sizing)
-                               : prepareKeptSlot(path, m_slotSizes[size_t(index)], m_sizing);
+    return m_slotShapes.empty() ? prepareSlot(path, m_sizing)
+                                : prepareKeptSlot(path, m_slotShapes[size_t(index)], m_sizing);
 }
 
 QFuture<PreparedSlot> SlotPreparer::future(int index)

@@ -45,8 +45,11 @@ constexpr QImage::Format slotBitmapFormat = QImage::Format_RGB888;
 // A slot bitmap: the picture decoded at `pixels` in device pixels of `ratio`
 // (loadPictureForScreen), kept in slotBitmapFormat when it has no alpha channel, in one
 // byte a pixel when it is grey, as decoded when it has alpha. nullopt when it cannot be read.
+// A picture the user turned (`turns` quarter turns clockwise) is decoded upright and turned
+// to fill `pixels`.
 std::optional<QImage> loadSlotBitmap(const QByteArray& bytes, QSize pixels, double ratio);
-std::optional<QImage> loadSlotBitmap(const QString& path, QSize pixels, double ratio);
+std::optional<QImage> loadSlotBitmap(const QString& path, QSize pixels, double ratio,
+                                     int turns = 0);
 
 // The slot's size in pixels for a width and height in twips, at least one pixel each way.
 QSize slotPixels(double width, double height, const TwipsScale& scale);
@@ -56,9 +59,16 @@ QSize slotPixels(double width, double height, const TwipsScale& scale);
 // slot whose bitmap would pass the picture budget (a picture of absurd proportions) gets
 // none, as a file that cannot be decoded. A picture's EXIF data is read as well.
 PreparedSlot prepareSlot(const QString& path, const SlotSizing& sizing);
-// Reads one file for a slot of a kept size, `slotSize` in twips (a reopened sheet's): its
-// own size and its bitmap at that size, on any thread.
-PreparedSlot prepareKeptSlot(const QString& path, QSizeF slotSize, const SlotSizing& sizing);
+// A kept slot's size in twips and the quarter turns clockwise its picture was given.
+struct KeptSlotShape
+{
+    QSizeF size;
+    int turns = 0;
+};
+// Reads one file for a slot of a kept shape (a reopened sheet's): its own size and its
+// bitmap at that size, turned as kept, on any thread.
+PreparedSlot prepareKeptSlot(const QString& path, const KeptSlotShape& shape,
+                             const SlotSizing& sizing);
 
 // Prepares the files of a layout in the background on `workers` threads, in order and only
 // a few files ahead of the one taken last, so that few decoded pictures wait for their slot.
@@ -68,8 +78,9 @@ class SlotPreparer
 {
 public:
     SlotPreparer(QStringList paths, SlotSizing sizing, int workers);
-    // Prepares each file for a slot of its own kept size, `slotSizes` in twips, one a path.
-    SlotPreparer(QStringList paths, std::vector<QSizeF> slotSizes, SlotSizing sizing, int workers);
+    // Prepares each file for a slot of its own kept shape, one a path.
+    SlotPreparer(QStringList paths, std::vector<KeptSlotShape> slotShapes, SlotSizing sizing,
+                 int workers);
     // Drops the files not yet started and waits for those being decoded.
     ~SlotPreparer();
 
@@ -88,7 +99,7 @@ private:
     PreparedSlot prepare(int index) const;
 
     const QStringList m_paths;
-    const std::vector<QSizeF> m_slotSizes;
+    const std::vector<KeptSlotShape> m_slotShapes;
     const SlotSizing m_sizing;
     const int m_workers;
     QThreadPool m_pool;

@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "layout/composer.h"
+#include "sheet/picturemenu.h"
 #include "sheet/sheetcanvas.h"
 #include "sheet/sheetdesign.h"
 #include "sheet/sheetmodel.h"
@@ -44,7 +45,8 @@ Form2::Form2(Program& program)
           m_picture1,
           {"Text2", ControlKind::TextBox, "", {1320, 2280, 3855, 495}, gothic, 15.75, true})),
       m_text1(
-          made<QLineEdit>(m_picture1, {"Text1", ControlKind::TextBox, "", {600, 480, 2055, 285}}))
+          made<QLineEdit>(m_picture1, {"Text1", ControlKind::TextBox, "", {600, 480, 2055, 285}})),
+      m_pictureMenu(new PictureMenu(program, *client()))
 {
     m_view = new SheetView(*m_picture1, *client());
     setWindowTitle(QStringLiteral(" 組写真"));
@@ -123,6 +125,7 @@ bool Form2::eventFilter(QObject* watched, QEvent* event)
         // on the bare sheet or on a picture makes a new one.
         m_pressArmed = false;
         m_pressedCaption = 0;
+        m_rightPressedPicture = 0;
         if (widget == m_picture1)
             sheetPress(*static_cast<QMouseEvent*>(event));
     } else if (type == QEvent::MouseButtonRelease) {
@@ -147,10 +150,20 @@ void Form2::sheetPress(const QMouseEvent& event)
         pressAt(pixelsToTwips(event.position()));
     else if (under->part == SheetPart::Caption && event.button() == Qt::LeftButton)
         m_pressedCaption = under->number;
+    if (under && under->part == SheetPart::Slot && event.button() == Qt::RightButton)
+        m_rightPressedPicture = under->number;
 }
 
 void Form2::sheetRelease(const QMouseEvent& event)
 {
+    // A right click on a picture opens its menu: pressed and released on it.
+    const int rightPressed = std::exchange(m_rightPressedPicture, 0);
+    if (rightPressed && event.button() == Qt::RightButton) {
+        const std::optional<SheetItem> under = m_picture1->itemAt(event.position());
+        if (under && *under == SheetItem{SheetPart::Slot, rightPressed})
+            m_pictureMenu->popup(rightPressed, event.globalPosition().toPoint());
+        return;
+    }
     // A click on a caption brings it to the front: pressed and released on it.
     const int pressed = std::exchange(m_pressedCaption, 0);
     if (pressed && event.button() == Qt::LeftButton &&

@@ -13,6 +13,7 @@ class QTimer;
 
 namespace kumi {
 
+class PictureMenu;
 class Program;
 class SheetCanvas;
 class SheetView;
@@ -20,7 +21,8 @@ class SheetView;
 // The sheet window: the sheet Picture1, one canvas that draws the picture slots
 // Imagex(n), their captions Labelx(n) and the album title Label1 from the sheet model, and
 // the two edit boxes over it. The whole sheet is dragged with the left button, a picture
-// is selected by a double click, captions and the title are edited in place.
+// is selected by a double click, captions and the title are edited in place; a right click
+// on a picture opens its menu (turn, order, erase).
 class Form2 : public FormWindow
 {
     Q_OBJECT
@@ -33,6 +35,8 @@ public:
     QTimer* timer1() const { return m_timer1; }
     // The view's zoom and scroll.
     SheetView& view() const { return *m_view; }
+    // The menu a right click on a picture opens.
+    PictureMenu& pictureMenu() const { return *m_pictureMenu; }
 
     // Where the sheet lies in the window (its drag offset), in twips: the view's own
     // state, not the document's.
@@ -68,6 +72,7 @@ private:
     SheetCanvas* m_picture1;
     QLineEdit* m_text2;
     QLineEdit* m_text1;
+    PictureMenu* m_pictureMenu;
 
     // The sheet's place and the press point (in the view of the sheet, its top left
     // corner 0) at the last press on the sheet or a picture, in twips of the window.
@@ -79,6 +84,8 @@ private:
     bool m_pressArmed = false;
     // The caption the left button was pressed on: a release on it is a click.
     int m_pressedCaption = 0;
+    // The picture the right button was pressed on: a release on it opens its menu.
+    int m_rightPressedPicture = 0;
     std::int16_t m_indexn3 = 0;
 };
 

@@ -145,14 +145,22 @@ void eraseSelected(Program& program)
                                      MessageButtons::Ok, messageTitle);
         return;
     case EraseVerdict::Erase:
-        program.composer().step(program.form1().eraseButton()->text(), [&program, decision] {
-            program.sheet().eraseSlot(decision.number);
-            clearSelection(program);
-        });
-        // The preview showed the selected picture, which is gone.
-        program.form1().clearPreview();
+        erasePicture(program, decision.number);
         return;
     }
+}
+
+void erasePicture(Program& program, int number)
+{
+    const bool selected = program.sheet().selection() == number;
+    program.composer().step(program.form1().eraseButton()->text(), [&program, number, selected] {
+        program.sheet().eraseSlot(number);
+        if (selected)
+            clearSelection(program);
+    });
+    // The preview showed the selected picture, which is gone.
+    if (selected)
+        program.form1().clearPreview();
 }
 
 void eraseAll(Program& program)

@@ -20,6 +20,9 @@ void stepMove(Program& program, MoveDirection direction);
 void moveSheetToOrigin(Program& program);
 // "表示消去": erases the selected picture, leaving its number a gap.
 void eraseSelected(Program& program);
+// Erases picture `number` as one step named "表示消去", emptying the selection and the
+// preview when it was selected.
+void erasePicture(Program& program, int number);
 // "全消去": erases every picture; the next laid picture is number 1 again.
 void eraseAll(Program& program);
 

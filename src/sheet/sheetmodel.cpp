@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheet/sheetmodel.h"
 
+#include "picture/quarterturn.h"
 #include "sheet/captionfit.h"
 
 #include <QFontMetrics>
@@ -37,6 +38,11 @@ const SheetSlot* SheetModel::slot(int n) const
     return const_cast<SheetModel*>(this)->liveSlot(n);
 }
 
+QSize shownOwnSize(const SheetSlot& slot)
+{
+    return turnedSize(slot.ownSize, slot.turns);
+}
+
 SheetCaption* SheetModel::liveCaption(int n)
 {
     SheetSlot* s = liveSlot(n);
@@ -49,7 +55,7 @@ const SheetCaption* SheetModel::caption(int n) const
 }
 
 bool SheetModel::addSlot(int n, const QString& path, const QImage& bitmap, const QRectF& place,
-                         QSize ownSize)
+                         QSize ownSize, int turns)
 {
     if (n <= maxid())
         return false;
@@ -60,7 +66,8 @@ bool SheetModel::addSlot(int n, const QString& path, const QImage& bitmap, const
                        .bitmap = bitmap,
                        .ownSize = ownSize,
                        .place = place,
-                       .framed = m_slotFramed});
+                       .framed = m_slotFramed,
+                       .turns = quarterTurnsOf(turns)});
     m_stacking.push_back({SheetPart::Slot, n});
     m_order.push_back(n);
     emit slotChanged(n, ChangeAdded);
@@ -107,6 +114,15 @@ bool SheetModel::placeSlot(int n, const QRectF& place, const QImage& bitmap)
         emit captionChanged(n, ChangePlace);
     }
     return true;
+}
+
+bool SheetModel::turnSlot(int n, int turns, const QRectF& place, const QImage& bitmap)
+{
+    SheetSlot* s = liveSlot(n);
+    if (!s)
+        return false;
+    s->turns = quarterTurnsOf(turns);
+    return placeSlot(n, place, bitmap);
 }
 
 bool SheetModel::setOrder(const std::vector<int>& order)

@@ -56,7 +56,14 @@ struct SheetSlot
     bool framed = false;
     bool erased = false;
     std::optional<SheetCaption> caption;
+    // Quarter turns clockwise (0 to 3) the user gave the picture, on top of its file's own
+    // orientation: the bitmap is decoded turned, and so is every view of its file.
+    int turns = 0;
 };
+
+// The picture's own size as the slot shows it, in hundredths of a millimetre: the file's own
+// size, width and height swapped by an odd turn; empty when the slot keeps none.
+QSize shownOwnSize(const SheetSlot& slot);
 
 enum class SheetPart { Slot, Caption, Title };
 
@@ -131,11 +138,15 @@ public:
     // Lays slot `n` on top of everything; `n` must be above maxid. Numbers skipped on
     // the way stay gaps, as erased ones do.
     bool addSlot(int n, const QString& path, const QImage& bitmap, const QRectF& place,
-                 QSize ownSize = {});
+                 QSize ownSize = {}, int turns = 0);
     bool moveSlot(int n, QPointF leftTop);
     // Places slot n at `place` with `bitmap` made for its size; its caption keeps its place
     // relative to the picture's top left corner.
     bool placeSlot(int n, const QRectF& place, const QImage& bitmap);
+    // Turns the picture of slot n to `turns` quarter turns clockwise (0 to 3), placed at
+    // `place` with `bitmap` decoded so turned; its caption keeps its place relative to the
+    // picture's top left corner.
+    bool turnSlot(int n, int turns, const QRectF& place, const QImage& bitmap);
     // Erases slot n and its caption; its number stays a gap.
     bool eraseSlot(int n);
     // Erases every slot and caption, hides the title and empties the selection; the next

@@ -20,7 +20,7 @@ bool samePicture(const SheetSlot& a, const SheetSlot& b)
 bool sameSlot(const SheetSlot& a, const SheetSlot& b)
 {
     return samePicture(a, b) && a.bitmap.cacheKey() == b.bitmap.cacheKey() && a.place == b.place &&
-           a.caption == b.caption;
+           a.caption == b.caption && a.turns == b.turns;
 }
 
 const SheetSlot* liveIn(const std::vector<SheetSlot>& laid, int n)

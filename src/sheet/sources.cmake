@@ -19,6 +19,7 @@ list(APPEND KUMI_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sheetcanvas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetaccessible.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetview.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/picturemenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pictureframe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetplacestep.cpp
 )

@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "picture/picture.h"
+#include "picture/quarterturn.h"
 #include "sheet/pictureframe.h"
 #include "sheet/sheetmodel.h"
 #include "toolkit/controltable.h"
@@ -145,7 +146,7 @@ void Form3::applyPictureRow(int mode)
 void Form3::takeOwnSize()
 {
     if (!m_decodedWhole && !m_shownPath.isEmpty()) {
-        if (const auto whole = loadPicture(m_shownPath)) {
+        if (const auto whole = loadShownFile({})) {
             m_image1->setPicture(*whole);
             m_decodedWhole = true;
         }
@@ -168,7 +169,7 @@ std::optional<QSizeF> Form3::fittedTwips(int number) const
     if (!slot)
         return std::nullopt;
     const QSize own =
-        slot->ownSize.isEmpty() ? himetricFromPixels(slot->bitmap.size()) : slot->ownSize;
+        slot->ownSize.isEmpty() ? himetricFromPixels(slot->bitmap.size()) : shownOwnSize(*slot);
     const auto ratio = pictureRatio(own);
     if (!ratio)
         return std::nullopt;
@@ -209,31 +210,47 @@ std::optional<QSize> Form3::decodeSizeFor(int number) const
     if (!m_image1->stretch())
         return QSize();
     const TwipsScale scale = screenScale();
-    return decodePixels(QSize(std::max(0, scale.toPixelsX(size->width())),
-                              std::max(0, scale.toPixelsY(size->height()))));
+    return turnedSize(decodePixels(QSize(std::max(0, scale.toPixelsX(size->width())),
+                                         std::max(0, scale.toPixelsY(size->height())))),
+                      pictureTurns(number));
 }
 
-bool Form3::loadFile(const QString& path, const PictureDecoder& decode)
+int Form3::pictureTurns(int number) const
+{
+    const SheetSlot* slot = m_program.sheet().slot(number);
+    return slot ? slot->turns : 0;
+}
+
+std::optional<QImage> Form3::loadShownFile(QSize target) const
+{
+    return decodeTurned([this](QSize upright) { return loadPicture(m_shownPath, upright); }, target,
+                        m_shownTurns);
+}
+
+bool Form3::loadFile(const QString& path, const PictureDecoder& decode, int turns)
 {
     const bool whole = !m_image1->stretch();
     const QSize target = whole ? QSize() : shownPixels();
-    auto picture = decode ? decode(path, target) : loadPicture(path, target);
+    auto picture = decodeTurned(
+        [&](QSize upright) { return decode ? decode(path, upright) : loadPicture(path, upright); },
+        target, turns);
     if (!picture)
         return false;
     if (!whole)
         picture->setDevicePixelRatio(devicePixelRatioF());
     m_image1->setPicture(*picture);
     m_shownPath = path;
+    m_shownTurns = turns;
     m_decodedWhole = whole;
     return true;
 }
 
-bool Form3::showOwnSize(const QString& path, const PictureDecoder& decode)
+bool Form3::showOwnSize(const QString& path, const PictureDecoder& decode, int turns)
 {
     applyWindowRow(2);
     m_image1->setStretch(false);
     resizeTwips(m_image1, 10, 10);
-    if (!loadFile(path, decode))
+    if (!loadFile(path, decode, turns))
         return false;
     centreOnScreen();
     return true;
@@ -242,15 +259,17 @@ bool Form3::showOwnSize(const QString& path, const PictureDecoder& decode)
 bool Form3::loadNumber(int number, const PictureDecoder& decode)
 {
     const SharedState& s = m_program.state();
+    const int turns = pictureTurns(number);
     if (s.showsindex == 2)
-        return showOwnSize(s.picpath(number), decode);
-    return fitpicture(number) && loadFile(s.picpath(number), decode);
+        return showOwnSize(s.picpath(number), decode, turns);
+    return fitpicture(number) && loadFile(s.picpath(number), decode, turns);
 }
 
 void Form3::emptyPicture()
 {
     m_image1->clearPicture();
     m_shownPath.clear();
+    m_shownTurns = 0;
     m_decodedWhole = true;
 }
 
@@ -258,6 +277,7 @@ void Form3::setForeignPicture(const QImage& picture)
 {
     m_image1->setPicture(picture);
     m_shownPath.clear();
+    m_shownTurns = 0;
     m_decodedWhole = true;
 }
 
@@ -279,7 +299,7 @@ bool Form3::takeBoxForEnlarging(int mode)
 QImage Form3::fullPicture() const
 {
     if (!m_decodedWhole && !m_shownPath.isEmpty()) {
-        if (const auto whole = loadPicture(m_shownPath))
+        if (const auto whole = loadShownFile({}))
             return *whole;
     }
     return m_image1->picture();
@@ -318,7 +338,7 @@ void Form3::showPicture()
         const QSize wanted = shownPixels();
         const QSize decoded = m_image1->picture().size();
         if (wanted.width() > decoded.width() || wanted.height() > decoded.height()) {
-            if (auto sharper = loadPicture(m_shownPath, wanted)) {
+            if (auto sharper = loadShownFile(wanted)) {
                 sharper->setDevicePixelRatio(devicePixelRatioF());
                 m_image1->setPicture(*sharper);
             }

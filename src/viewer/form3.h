@@ -76,20 +76,24 @@ public:
     // slot n; false when slot n holds no picture or the size cannot be computed.
     bool fitpicture(int number);
     // Loads a picture file into the picture, decoded at the size it is shown (its own size
-    // when not stretched); false, the picture unchanged, when it cannot be read. `decode`
-    // may hand over a picture decoded ahead; without it the file is decoded here.
-    bool loadFile(const QString& path, const PictureDecoder& decode = {});
+    // when not stretched) and turned by the quarter turns clockwise the user gave it on the
+    // sheet; false, the picture unchanged, when it cannot be read. `decode` may hand over a
+    // picture decoded ahead (at the size as the file is upright); without it the file is
+    // decoded here.
+    bool loadFile(const QString& path, const PictureDecoder& decode = {}, int turns = 0);
     // The own-size display of mode 2: window maximized, stretch off, the file loaded at its
     // own size and centred on the screen; false when the file cannot be read.
-    bool showOwnSize(const QString& path, const PictureDecoder& decode = {});
+    bool showOwnSize(const QString& path, const PictureDecoder& decode = {}, int turns = 0);
+    // The quarter turns clockwise sheet picture n was given; 0 when it is not on the sheet.
+    int pictureTurns(int number) const;
     // Picture n's file in the display mode: at its own size and centred in mode 2, else
     // fitted by sheet slot n and decoded at that size. False when it cannot be shown; a
     // number erased from the sheet has no proportions to fit by and fails whole, so that
     // the file, the shape and the number shown always belong together.
     bool loadNumber(int number, const PictureDecoder& decode = {});
     // The pixels loadNumber(number) would decode picture n at with the display mode, box and
-    // stretch as they are now (empty: its own size); nullopt when it could not be fitted.
-    // Touches nothing.
+    // stretch as they are now (empty: its own size), as its file is upright (before its
+    // turn); nullopt when it could not be fitted. Touches nothing.
     std::optional<QSize> decodeSizeFor(int number) const;
     // The picture emptied (a file that could not be shown leaves nothing behind).
     void emptyPicture();
@@ -120,6 +124,8 @@ protected:
 
 private:
     QSize shownPixels() const;
+    // The file on show decoded again at `target` (empty: its own size), turned as shown.
+    std::optional<QImage> loadShownFile(QSize target) const;
     // The pixels to decode at for a picture box of `box` pixels, its border included.
     QSize decodePixels(QSize box) const;
     // fitpicture's size in twips for slot n.
@@ -132,6 +138,7 @@ private:
     std::unique_ptr<ViewerMouse> m_mouse;
     // The file the picture came from, and whether it was decoded at its own size.
     QString m_shownPath;
+    int m_shownTurns = 0;
     bool m_decodedWhole = true;
     bool m_freeSizeGiven = false;
 };

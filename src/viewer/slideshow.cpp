@@ -135,9 +135,10 @@ void Slideshow::start(int direction)
         viewer.takeBoxFromFreeFrame();
     }
     const QString path = s.picpath(selected);
+    const int turns = viewer.pictureTurns(selected);
     if (mode == 2) {
         viewer.emptyPicture();
-        viewer.showOwnSize(path);
+        viewer.showOwnSize(path, {}, turns);
         viewer.update();
     } else {
         if (mode != 5) {
@@ -147,7 +148,7 @@ void Slideshow::start(int direction)
         // The start has no failure rule: a file that cannot be shown leaves the picture
         // empty and the show goes on.
         viewer.fitpicture(selected);
-        if (!viewer.loadFile(path))
+        if (!viewer.loadFile(path, {}, turns))
             viewer.emptyPicture();
     }
     if (mode != 5)

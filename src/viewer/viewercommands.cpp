@@ -43,13 +43,14 @@ void enlarge(Program& program)
     viewer.setWindowStateClassic(stateMaximized);
     minimizeMainWindows(program);
     const QString path = s.picpath(*number);
+    const int turns = viewer.pictureTurns(*number);
     const int mode = s.showsindex;
     if (mode == 0) {
         viewer.applyWindowRow(0);
         viewer.applyPictureRow(0);
     } else if (mode == 2) {
         viewer.emptyPicture();
-        viewer.showOwnSize(path);
+        viewer.showOwnSize(path, {}, turns);
     }
     viewer.placeLabel3();
     viewer.setNumberCaption(selectionNumberCaption(program));
@@ -60,7 +61,7 @@ void enlarge(Program& program)
         // or mixed portrait and landscape pictures would shrink at each enlargement.
         viewer.takeBoxForEnlarging(mode);
         viewer.fitpicture(*number);
-        if (!viewer.loadFile(path))
+        if (!viewer.loadFile(path, {}, turns))
             viewer.emptyPicture();
     }
     // Over the windows it covers also where nothing minimizes them (no window manager).

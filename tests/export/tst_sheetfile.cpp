@@ -325,6 +325,8 @@ private slots:
         QTest::newRow("place as text") << QByteArray("left text") << damaged;
         QTest::newRow("place out of range") << QByteArray("left 1e300") << damaged;
         QTest::newRow("colour out of range") << QByteArray("background -1") << damaged;
+        QTest::newRow("a turn of four quarters") << QByteArray("turns 4") << damaged;
+        QTest::newRow("a turn of half a quarter") << QByteArray("turns 0.5") << damaged;
         QTest::newRow("stacking an erased slot") << QByteArray("stack erased") << damaged;
         QTest::newRow("settings cut short") << QByteArray("settings short") << damaged;
         // Within the places a sheet file takes, but more than the writers can make.
@@ -401,6 +403,9 @@ private slots:
             text = with();
         } else if (change == "background -1") {
             sheetPart.insert(QStringLiteral("background"), -1);
+            text = with();
+        } else if (change.startsWith("turns ")) {
+            first.insert(QStringLiteral("turns"), change.split(' ')[1].toDouble());
             text = with();
         } else if (change == "stack erased") {
             QJsonArray stacking = root.value(QStringLiteral("stacking")).toArray();

@@ -121,6 +121,8 @@ private slots:
     void orderMoves();
     void layAgainClosesHolesAndOverlaps();
     void moveInOrderLaysAgain();
+    void justifiedRowsTakeTheTurnedProportions();
+    void turnGivesWayToChangesMadeWhileItDecodes();
     void sheetFileKeepsOrderAndJustifiedRows();
 };
 
@@ -356,6 +358,62 @@ void TestRows::moveInOrderLaysAgain()
     composer.undo();
     composer.undo();
     QCOMPARE(composer.sheet().order(), (std::vector<int>{1, 2, 3, 4}));
+}
+
+void TestRows::justifiedRowsTakeTheTurnedProportions()
+{
+    QTemporaryDir dir;
+    const QStringList paths = writePictures(dir, {{400, 300}, {400, 300}, {400, 300}});
+    Composer composer;
+    startComposer(composer);
+    composer.chooseJustified(true);
+    QVERIFY(layAll(composer, paths));
+    QSignalSpy turned(&composer, &Composer::turned);
+    QVERIFY(composer.turnPicture(2, 1));
+    // One turn at a time: a second waits for the first to be decoded.
+    QVERIFY(!composer.turnPicture(3, 1));
+    QVERIFY(turned.wait(10000));
+    QCOMPARE(turned.first().at(1).toBool(), true);
+    composer.step(QStringLiteral("詰めて並べ直す"), [&] { composer.layAgain(); });
+    // Laid again as a sheet of those proportions would be laid.
+    QTemporaryDir other;
+    const QStringList portrait = writePictures(other, {{300, 400}});
+    Composer fresh;
+    startComposer(fresh);
+    fresh.chooseJustified(true);
+    QVERIFY(layAll(fresh, {paths[0], portrait[0], paths[2]}));
+    const std::vector<QRectF> places = placesInOrder(composer.sheet());
+    const std::vector<QRectF> expected = placesInOrder(fresh.sheet());
+    QCOMPARE(places.size(), expected.size());
+    for (size_t i = 0; i < places.size(); ++i)
+        QVERIFY2((places[i].topLeft() - expected[i].topLeft()).manhattanLength() < 2 &&
+                     std::abs(places[i].width() - expected[i].width()) < 2 &&
+                     std::abs(places[i].height() - expected[i].height()) < 2,
+                 qPrintable(QString::number(i)));
+    QCOMPARE(composer.sheet().slot(2)->turns, 1);
+}
+
+void TestRows::turnGivesWayToChangesMadeWhileItDecodes()
+{
+    QTemporaryDir dir;
+    const QStringList paths = writePictures(dir, {{400, 300}, {400, 300}});
+    Composer composer;
+    startComposer(composer);
+    QVERIFY(layAll(composer, paths));
+    const ComposerState before = composer.state();
+    QSignalSpy turned(&composer, &Composer::turned);
+    QVERIFY(composer.turnPicture(1, 2));
+    // Erased before its turned picture comes: the turn is dropped, no step is made.
+    composer.step(QStringLiteral("表示消去"), [&] { composer.sheet().eraseSlot(1); });
+    QVERIFY(turned.wait(10000));
+    QCOMPARE(turned.first().at(0).toInt(), 1);
+    QCOMPARE(turned.first().at(1).toBool(), false);
+    QVERIFY(!composer.sheet().slot(1));
+    composer.undo();
+    QVERIFY(sameState(composer.state().sheet, before.sheet));
+    // Nothing to turn: a picture not on the sheet, or no turn at all.
+    QVERIFY(!composer.turnPicture(3, 1));
+    QVERIFY(!composer.turnPicture(1, 4));
 }
 
 void TestRows::sheetFileKeepsOrderAndJustifiedRows()

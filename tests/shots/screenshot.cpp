@@ -11,19 +11,25 @@
 //   kumi_screenshot viewer-landscape <out.png>, viewer-portrait <out.png>
 //                                           a landscape or a portrait photo enlarged in the
 //                                           display mode checked at start
+//   kumi_screenshot arranged <out.png>      exposure captions ("撮影情報") fitted to their
+//                                           pictures, in justified rows, one photo turned
+//                                           from its right-click menu
 //   kumi_screenshot side <scale1.png> <scale2.png> <out.png>
 //                                           the top left quarters of two screenshots, taken
 //                                           at a display scale of 1 and of 2, side by side at
 //                                           the device pixels of scale 2
 #include "app/form1.h"
+#include "layout/composer.h"
 #include "layout/layoutstep.h"
 #include "sheet/form2.h"
+#include "sheet/picturemenu.h"
 #include "sheet/sheetview.h"
 #include "testutils.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/label.h"
 #include "viewer/form3.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -33,8 +39,11 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace kumi;
 
@@ -135,6 +144,18 @@ int sheet(const QString& out, bool justified = false)
                      QStringLiteral("1800"), out);
 }
 
+// Copies the test photos (paths in tests/data) into `dir`, each under its name; the names.
+QStringList copyPhotos(const QTemporaryDir& dir,
+                       const QList<std::pair<const char*, const char*>>& photos)
+{
+    QStringList names;
+    for (const auto& [photo, name] : photos) {
+        QFile::copy(test::testData(QLatin1String(photo)), dir.filePath(QString::fromUtf8(name)));
+        names << QString::fromUtf8(name);
+    }
+    return names;
+}
+
 // Captions from the photos: exposure captions, and long file names fitted to their
 // pictures, on a sheet shown over the whole screen.
 int captions(const QString& out)
@@ -144,19 +165,13 @@ int captions(const QString& out)
     if (!started->started)
         return 1;
     Program& program = *started->program;
-    const QList<std::pair<const char*, const char*>> photos = {
-        {"canon.jpg", "canon.jpg"},
-        {"sony.heic", "sony.heic"},
-        {"nikon.tiff", "nikon.tiff"},
-        {"pana.png", "pana.png"},
-        {"canon.jpg", "2024年5月3日 京都 清水寺の夕景 その一.jpg"},
-        {"nikon.tiff", "IMG_20220102_000000_HDR_portrait_long_name.tiff"}};
-    QStringList names;
-    for (const auto& [photo, name] : photos) {
-        QFile::copy(test::testData(QStringLiteral("exif/") + QLatin1String(photo)),
-                    dir.filePath(QString::fromUtf8(name)));
-        names << QString::fromUtf8(name);
-    }
+    const QStringList names =
+        copyPhotos(dir, {{"exif/canon.jpg", "canon.jpg"},
+                         {"exif/sony.heic", "sony.heic"},
+                         {"exif/nikon.tiff", "nikon.tiff"},
+                         {"exif/pana.png", "pana.png"},
+                         {"exif/canon.jpg", "2024年5月3日 京都 清水寺の夕景 その一.jpg"},
+                         {"exif/nikon.tiff", "IMG_20220102_000000_HDR_portrait_long_name.tiff"}});
     Form1& form1 = program.form1();
     form1.textBox(QStringLiteral("Text1"))->setText(QStringLiteral("3600"));
     form1.textBox(QStringLiteral("Text2"))->setText(QStringLiteral("2400"));
@@ -166,6 +181,62 @@ int captions(const QString& out)
     test::layFiles(program, dir.path(), names.mid(4));
     program.composer().setCaptionsFitted(true);
     return grabSheet(program, out);
+}
+
+// Exposure captions ("撮影情報") fitted to their pictures ("見出しを画像の幅に収める") in
+// justified rows ("両端揃えで並べる"), the second photo and the fifth (its edges named on it)
+// turned a quarter clockwise with their right-click menu and the sheet laid again
+// ("詰めて並べ直す"), shown over the whole screen.
+int arranged(const QString& out)
+{
+    QTemporaryDir dir;
+    auto started = test::startProgramWithDefaults(dir.path());
+    if (!started->started)
+        return 1;
+    Program& program = *started->program;
+    const QStringList names = copyPhotos(dir, {{"exif/canon.jpg", "canon.jpg"},
+                                               {"exif/sony.heic", "sony.heic"},
+                                               {"exif/nikon.tiff", "nikon.tiff"},
+                                               {"exif/pana.png", "pana.png"},
+                                               {"pictures/photo.webp", "夕日.webp"},
+                                               {"exif/canon.jpg", "canon2.jpg"},
+                                               {"exif/nikon.tiff", "nikon2.tiff"}});
+    if (!test::chooseOperationItem(program, QStringLiteral("justify1")))
+        return 1;
+    Form1& form1 = program.form1();
+    form1.textBox(QStringLiteral("Text1"))->setText(QStringLiteral("3000"));
+    form1.textBox(QStringLiteral("Text2"))->setText(QStringLiteral("2250"));
+    program.composer().chooseCaptionItem(9);
+    program.composer().setCaptionsFitted(true);
+    test::layFiles(program, dir.path(), names);
+    form1.hide();
+    Form2& form2 = program.form2();
+    form2.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    form2.show();
+    if (!QTest::qWaitForWindowExposed(&form2))
+        return 1;
+    // The turns as a person makes them: a right click on the picture, then the item.
+    for (int number : {2, 5}) {
+        QSignalSpy turned(&program.composer(), &Composer::turned);
+        test::clickOn(test::imagex(form2, number), QPoint(), Qt::RightButton);
+        QMenu* menu = form2.pictureMenu().menu();
+        if (!QTest::qWaitForWindowExposed(menu))
+            return 1;
+        const QList<QAction*> items = menu->actions();
+        const auto turnRight = std::find_if(items.begin(), items.end(), [](const QAction* item) {
+            return item->objectName() == QLatin1String("turnRightItem");
+        });
+        if (turnRight == items.end())
+            return 1;
+        const QPoint at = menu->actionGeometry(*turnRight).center();
+        QTest::mouseMove(menu->windowHandle(), at);
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, at);
+        if (turned.isEmpty() && !turned.wait(10000))
+            return 1;
+    }
+    program.composer().step(QStringLiteral("詰めて並べ直す"),
+                            [&program] { program.composer().layAgain(); });
+    return grabScreen(out) ? 0 : 1;
 }
 
 // A test chart of 1200 x 800 pixels: lines one, two and three pixels apart across and down,
@@ -314,6 +385,8 @@ int main(int argc, char* argv[])
         return chartSheet(args[2]);
     if (args[1] == QLatin1String("captions"))
         return captions(args[2]);
+    if (args[1] == QLatin1String("arranged"))
+        return arranged(args[2]);
     if (args[1] == QLatin1String("folderdialog"))
         return folderDialog(args[2]);
     if (args[1] == QLatin1String("filemenu"))

@@ -6,6 +6,7 @@
 #include "picture/jpegmarkers.h"
 #include "picture/pngpicture.h"
 #include "picture/regularfile.h"
+#include "picture/spliceddevice.h"
 #include "picture/webppicture.h"
 #include "picture/wmf/allocationbudget.h"
 #include "picture/wmf/dib.h"
@@ -25,16 +26,19 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace kumi {
 
 namespace {
 
+// JPEG photos (FF D8 FF) are decoded by our decoder and PNG pictures by our reader: Qt's
+// readers of those kinds only ever see what merely begins like one (Qt's JPEG reader then
+// tells a picture format it never set).
 bool isAcceptedFormat(const QByteArray& format)
 {
-    return format == "jpeg" || format == "jpg" || format == "bmp" || format == "ico" ||
-           format == "cur" || format == "gif" || format == "tiff" || format == "tif" ||
-           format == "webp";
+    return format == "bmp" || format == "ico" || format == "cur" || format == "gif" ||
+           format == "tiff" || format == "tif" || format == "webp";
 }
 
 // Qt's reader over a picture's bytes, as every raster picture is read here: turned upright
@@ -281,6 +285,23 @@ void quietenLibraries()
     Q_UNUSED(quiet);
 }
 
+// Where the first picture of an icon (ICO or CUR; the one Qt's reader reads) lies, as an
+// offset and a length in the file, when it is stored as a PNG file: Qt's icon reader would
+// hand it to Qt's PNG reader, which lets libpng print on standard error.
+std::optional<std::pair<qint64, qint64>> iconPngStretch(QIODevice& device, const QByteArray& head)
+{
+    if (head.size() < 6 + 16 || head[0] != 0 || head[1] != 0 || (head[2] != 1 && head[2] != 2) ||
+        head[3] != 0 || (head[4] == 0 && head[5] == 0))
+        return std::nullopt;
+    const auto* entry = reinterpret_cast<const uchar*>(head.constData()) + 6;
+    const qint64 length = qFromLittleEndian<quint32>(entry + 8);
+    const qint64 offset = qFromLittleEndian<quint32>(entry + 12);
+    if (offset >= device.size() || !device.seek(offset) ||
+        device.peek(8) != QByteArrayView("\x89PNG\r\n\x1a\n", 8))
+        return std::nullopt;
+    return std::pair{offset, std::min(length, device.size() - offset)};
+}
+
 // A picture read from a device, any kind but JPEG: each kind has its reader, the first that
 // knows the file's first bytes decodes it. A HEIC file opened already is decoded through the
 // context it was opened with.
@@ -293,6 +314,12 @@ public:
         if (m_device.seek(0))
             m_head = m_device.peek(headBytes);
         m_png = readPngHeader(m_head);
+        if (const auto stretch = iconPngStretch(m_device, m_head)) {
+            m_iconPng = std::make_unique<SplicedDevice>(QByteArray(), m_device, stretch->first,
+                                                        stretch->second);
+            if (m_iconPng->open(QIODevice::ReadOnly))
+                m_png = readPngHeader(m_iconPng->peek(pngHeadBytes));
+        }
         if (looksLikeHeif(m_head))
             m_heif = HeifPicture::open(m_device);
         else if (!m_png)
@@ -308,6 +335,8 @@ private:
     std::optional<HeifPicture> m_heif;
     std::optional<WebpHeader> m_webp;
     std::optional<PngHeader> m_png;
+    // An icon's picture stored as a PNG file, read by our PNG reader (m_png when it is one).
+    std::unique_ptr<SplicedDevice> m_iconPng;
 };
 
 std::optional<QImage> DevicePicture::decode(QSize target)
@@ -323,8 +352,8 @@ std::optional<QImage> DevicePicture::decode(QSize target)
     if (m_webp)
         return m_webp->animated ? decodeWebpAnimation(m_device, *m_webp, target)
                                 : decodeWebp(m_device, *m_webp, target);
-    if (m_png)
-        return decodePng(m_device, *m_png, target);
+    if (m_iconPng || m_png)
+        return m_png ? decodePng(m_iconPng ? *m_iconPng : m_device, *m_png, target) : std::nullopt;
     if (!m_device.seek(0))
         return std::nullopt;
     return decodeRaster(m_device, m_head, target);
@@ -524,8 +553,9 @@ std::optional<PictureHeader> DevicePicture::header()
     };
     if (m_webp)
         return ownHeader(m_webp->pixels, webpDecoderBytes(*m_webp, QSize(1, 1)));
-    if (m_png)
-        return ownHeader(m_png->pixels, pngDecoderBytes(*m_png, QSize(1, 1)));
+    if (m_iconPng || m_png)
+        return m_png ? ownHeader(m_png->pixels, pngDecoderBytes(*m_png, QSize(1, 1)))
+                     : std::nullopt;
     if (!bmpDataComplete(m_head, m_device.size()) || !m_device.seek(0))
         return std::nullopt;
     RasterReader raster(m_device);

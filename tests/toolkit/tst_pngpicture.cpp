@@ -174,6 +174,16 @@ QByteArray greyPng(int side, char shade)
            test::pngChunk("IEND", {});
 }
 
+// An icon of one picture, `png`.
+QByteArray iconOf(const QByteArray& png)
+{
+    QByteArray icon = QByteArray::fromHex("000001000100") + QByteArray::fromHex("1010000001002000");
+    QByteArray sizeAndOffset(8, '\0');
+    qToLittleEndian(quint32(png.size()), sizeAndOffset.data());
+    qToLittleEndian(quint32(6 + 16), sizeAndOffset.data() + 4);
+    return icon + sizeAndOffset + png;
+}
+
 int printDecode(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
@@ -314,6 +324,24 @@ private slots:
         QCOMPARE(header->pixels, QSize(19, 13));
     }
 
+    // An icon's picture stored as a PNG file is read by the same reader: as Qt's icon reader
+    // read it.
+    void iconsOfAPngAreReadAsQtsReaderDid()
+    {
+        const QByteArray icon = iconOf(makePng({PNG_COLOR_TYPE_RGB_ALPHA, 8}, QSize(16, 16)));
+        QBuffer buffer;
+        buffer.setData(icon);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        const QImage qts = QImageReader(&buffer).read();
+        QVERIFY(!qts.isNull());
+        const std::optional<QImage> ours = loadPictureData(icon);
+        QVERIFY(ours);
+        QCOMPARE(largestDifference(*ours, qts), 0);
+        const auto header = readPictureHeaderData(icon);
+        QVERIFY(header);
+        QCOMPARE(header->pixels, QSize(16, 16));
+    }
+
     // Drawn smaller, the rows are averaged as they come: the same pixels as the picture
     // decoded whole and made smaller by area (colours by their alpha).
     void drawnSmallerAveragesTheRowsAsTheyCome_data()
@@ -357,6 +385,8 @@ private slots:
         QTest::addColumn<bool>("qtSays");
         // A deflate block of the reserved type.
         QTest::newRow("damaged compressed data") << test::pngWithDamagedData() << true;
+        QTest::newRow("damaged compressed data in an icon")
+            << iconOf(test::pngWithDamagedData()) << true;
         // Two rows where sixteen are due.
         QTest::newRow("too few rows") << test::pngAround(zlibOf(2 * 49, 'x', 49)) << true;
         QTest::newRow("unknown critical chunk")

@@ -230,6 +230,8 @@ std::optional<PngHeader> readPngHeader(QByteArrayView head)
 qint64 pngDecoderBytes(const PngHeader& header, QSize target)
 {
     const QSize own = header.pixels;
+    if (own.width() > int(maxPngWidth))
+        return maxDecoderBytes + 1; // libpng's rows alone would pass its limit
     const QSize out = isTarget(target) ? target : own;
     const QSize made = out.boundedTo(own);
     const auto bytes = [](QSize size) { return qint64(size.width()) * size.height() * 4; };
@@ -244,8 +246,7 @@ std::optional<QImage> decodePng(QIODevice& device, const PngHeader& header, QSiz
 {
     const QSize own = header.pixels;
     const QSize out = isTarget(target) ? target : own;
-    if (qint64(own.width()) * own.height() > maxPictureOwnPixels ||
-        own.width() > int(maxPngWidth) || !fitsPictureBudget(out) ||
+    if (qint64(own.width()) * own.height() > maxPictureOwnPixels || !fitsPictureBudget(out) ||
         (header.interlaced && !fitsPictureBudget(own)) ||
         pngDecoderBytes(header, target) > maxDecoderBytes || !device.seek(0))
         return std::nullopt;

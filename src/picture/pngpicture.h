@@ -32,7 +32,8 @@ std::optional<PngHeader> readPngHeader(QByteArrayView head);
 
 // Bytes libpng and we hold at once decoding the picture of `header` to `target` pixels
 // (empty: its own size): libpng's rows, our picture, and an interlaced picture whole at its
-// own size (its rows come in seven passes over the whole picture).
+// own size (its rows come in seven passes over the whole picture). More than maxDecoderBytes
+// for a picture wider than libpng is let to read (a million pixels).
 qint64 pngDecoderBytes(const PngHeader& header, QSize target);
 
 // Decodes the PNG picture of `header` read from `device` (open for reading; read from its

@@ -164,13 +164,15 @@ QByteArray zlibOf(qint64 size, char byteValue, int rowBytes)
     return out;
 }
 
-// A grey picture of side x side pixels of one shade, 8 bits, not interlaced.
-QByteArray greyPng(int side, char shade)
+// A grey picture of `size` pixels of one shade, 8 bits, not interlaced.
+QByteArray greyPng(QSize size, char shade)
 {
-    const QByteArray header = test::bigEndian32(quint32(side)) + test::bigEndian32(quint32(side)) +
+    const QByteArray header = test::bigEndian32(quint32(size.width())) +
+                              test::bigEndian32(quint32(size.height())) +
                               QByteArray::fromHex("0800000000");
+    const int rowBytes = size.width() + 1;
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + test::pngChunk("IHDR", header) +
-           test::pngChunk("IDAT", zlibOf(qint64(side) * (side + 1), shade, side + 1)) +
+           test::pngChunk("IDAT", zlibOf(qint64(size.height()) * rowBytes, shade, rowBytes)) +
            test::pngChunk("IEND", {});
 }
 
@@ -423,7 +425,7 @@ private slots:
     void largePicturesAreDecodedAtTheSizeDrawn()
     {
         // 144 MB at four bytes a pixel.
-        const QByteArray png = greyPng(6000, char(0x80));
+        const QByteArray png = greyPng(QSize(6000, 6000), char(0x80));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("large.png"));
         QVERIFY(test::writeFileBytes(path, png));
@@ -446,6 +448,11 @@ private slots:
         QVERIFY(test::writeFileBytes(path, interlaced));
         QVERIFY(!loadPicture(path, QSize(320, 240)));
         QCOMPARE(pictureRefusal(path, QSize(320, 240)), PictureRefusal::OverBudget);
+
+        // Wider than libpng is let to read a row of.
+        QVERIFY(test::writeFileBytes(path, greyPng(QSize(1'000'001, 2), char(0x80))));
+        QVERIFY(!loadPicture(path, QSize(320, 2)));
+        QCOMPARE(pictureRefusal(path, QSize(320, 2)), PictureRefusal::OverBudget);
     }
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Feeds arbitrary bytes to the picture loader (JPEG, BMP, ICO, GIF through Qt's readers with
-// our checks in front, run-length BMPs and metafiles through our own decoders): the own size
-// and decodes at a slot's size and at the viewer's.
+// Feeds arbitrary bytes to the picture loader (BMP, ICO, GIF, TIFF through Qt's readers with
+// our checks in front; JPEG, PNG, WebP, run-length BMPs and metafiles through our own
+// decoders): the own size and decodes at a slot's size and at the viewer's.
 
 #include "fuzzapplication.h"
 #include "picture/picture.h"

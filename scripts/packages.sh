@@ -20,7 +20,8 @@ KUMI_RUNTIME_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libtur
   qt6-image-formats-plugins libheif-dev libwebp-dev libtiff-dev zlib1g-dev libexif-dev)
 KUMI_TEST_PACKAGES=(xvfb xauth qt6-base-private-dev clang-14 libclang-rt-14-dev clang-format dosfstools fusefat
   desktop-file-utils appstream poppler-utils
-  lintian man-db groff-base bsdextrautils bash-completion shared-mime-info libxml2-utils)
+  lintian man-db groff-base bsdextrautils bash-completion shared-mime-info libxml2-utils
+  netpbm libjpeg-turbo-progs)
 # Making the Debian package: dpkg-shlibdeps finds the packages of the linked libraries. The
 # tests make it too, and check it with lintian and the tools of KUMI_TEST_PACKAGES.
 KUMI_PACKAGE_PACKAGES=(dpkg-dev file)

@@ -4,7 +4,9 @@
 #include "picture/heifpicture.h"
 #include "picture/jpegdecoder.h"
 #include "picture/jpegmarkers.h"
+#include "picture/pngpicture.h"
 #include "picture/regularfile.h"
+#include "picture/spliceddevice.h"
 #include "picture/webppicture.h"
 #include "picture/wmf/allocationbudget.h"
 #include "picture/wmf/dib.h"
@@ -17,7 +19,6 @@
 #include <QtEndian>
 
 #include <tiffio.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,16 +26,19 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace kumi {
 
 namespace {
 
+// JPEG photos (FF D8 FF) are decoded by our decoder and PNG pictures by our reader: Qt's
+// readers of those kinds only ever see what merely begins like one (Qt's JPEG reader then
+// tells a picture format it never set).
 bool isAcceptedFormat(const QByteArray& format)
 {
-    return format == "jpeg" || format == "jpg" || format == "bmp" || format == "ico" ||
-           format == "cur" || format == "gif" || format == "png" || format == "tiff" ||
-           format == "tif" || format == "webp";
+    return format == "bmp" || format == "ico" || format == "cur" || format == "gif" ||
+           format == "tiff" || format == "tif" || format == "webp";
 }
 
 // Qt's reader over a picture's bytes, as every raster picture is read here: turned upright
@@ -111,60 +115,6 @@ bool bmpDataComplete(const QByteArray& head, qint64 size)
     const qint64 height = std::abs(h->height);
     const qint64 stride = ((h->width * h->bitCount + 31) / 32) * 4;
     return static_cast<qint64>(h->offBits) + stride * height <= size;
-}
-
-// More chunks than this are left to libpng to walk (a few hundred thousand seeks at most).
-constexpr int maxPngChunksWalked = 1 << 18;
-
-// Whether the checksum after the chunk at `at` (its kind and `length` bytes of data)
-// matches them, read in pieces.
-bool pngChunkChecksumMatches(QIODevice& device, qint64 at, qint64 length)
-{
-    if (!device.seek(at + 4))
-        return false;
-    uLong crc = crc32(0L, Z_NULL, 0);
-    QByteArray piece(64 * 1024, Qt::Uninitialized);
-    for (qint64 left = 4 + length; left > 0;) {
-        const qint64 got = device.read(piece.data(), std::min<qint64>(left, piece.size()));
-        if (got <= 0)
-            return false;
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.constData()), uInt(got));
-        left -= got;
-    }
-    const QByteArray stored = device.read(4);
-    return stored.size() == 4 && qFromBigEndian<quint32>(stored.constData()) == quint32(crc);
-}
-
-// libpng tells a file cut short, or a damaged chunk it cannot do without, on standard error
-// through its own error function, which Qt's reader leaves in place: refuse first a PNG
-// whose chunks run past the end of the device, or whose critical chunks (IHDR, PLTE, IDAT:
-// kinds in capitals) do not match their checksums. A damaged ancillary chunk is only
-// dropped by libpng with a warning, and the picture read.
-bool pngChunksComplete(QIODevice& device, const QByteArray& head)
-{
-    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
-    if (!head.startsWith(signature))
-        return true;
-    const qint64 size = device.size();
-    qint64 at = signature.size();
-    for (int i = 0; i < maxPngChunksWalked && at < size; ++i) {
-        if (at + 8 > size || !device.seek(at))
-            return false;
-        const QByteArray chunk = device.read(8);
-        if (chunk.size() != 8)
-            return false;
-        const qint64 length = qFromBigEndian<quint32>(chunk.constData());
-        // The length, the kind, the data and the checksum.
-        if (length > 0x7fffffff || at + 12 + length > size)
-            return false;
-        if (chunk.mid(4, 4) == "IEND")
-            return true;
-        const bool critical = chunk[4] >= 'A' && chunk[4] <= 'Z';
-        if (critical && !pngChunkChecksumMatches(device, at, length))
-            return false;
-        at += 12 + length;
-    }
-    return true;
 }
 
 bool isRunLengthBmp(const QByteArray& bytes)
@@ -272,8 +222,7 @@ QImage readFilled(QImageReader& reader, QSize own)
 // Qt's readers, decoding from the device where the file lies, at `head` (its first bytes).
 std::optional<QImage> decodeRaster(QIODevice& device, const QByteArray& head, QSize target)
 {
-    if (head.isEmpty() || !bmpDataComplete(head, device.size()) ||
-        !pngChunksComplete(device, head) || !device.seek(0))
+    if (head.isEmpty() || !bmpDataComplete(head, device.size()) || !device.seek(0))
         return std::nullopt;
     RasterReader raster(device);
     if (!raster.accepted())
@@ -309,8 +258,8 @@ std::optional<QImage> decodeRaster(QIODevice& device, const QByteArray& head, QS
 
 QLoggingCategory::CategoryFilter otherLogFilter = nullptr;
 
-// Qt's readers pass on what libpng and the other libraries say of a file as notes of
-// "qt.gui.imageio"; the other categories are left to the filter before.
+// Qt's readers pass on what the libraries say of a file (libpng of a PNG inside an icon) as
+// notes of "qt.gui.imageio"; the other categories are left to the filter before.
 void quietImageIoNotes(QLoggingCategory* category)
 {
     if (otherLogFilter)
@@ -322,7 +271,7 @@ void quietImageIoNotes(QLoggingCategory* category)
 }
 
 // libtiff writes its warnings and errors to standard error (Qt's reader leaves its handlers
-// as they are), and Qt's readers log what libpng says, beside the program's own messages: a
+// as they are), and Qt's readers log what other libraries say, beside the program's own messages: a
 // picture that cannot be read is told by the program's own message for the file, and a
 // warning about one that can tells the user nothing.
 void quietenLibraries()
@@ -336,6 +285,23 @@ void quietenLibraries()
     Q_UNUSED(quiet);
 }
 
+// Where the first picture of an icon (ICO or CUR; the one Qt's reader reads) lies, as an
+// offset and a length in the file, when it is stored as a PNG file: Qt's icon reader would
+// hand it to Qt's PNG reader, which lets libpng print on standard error.
+std::optional<std::pair<qint64, qint64>> iconPngStretch(QIODevice& device, const QByteArray& head)
+{
+    if (head.size() < 6 + 16 || head[0] != 0 || head[1] != 0 || (head[2] != 1 && head[2] != 2) ||
+        head[3] != 0 || (head[4] == 0 && head[5] == 0))
+        return std::nullopt;
+    const auto* entry = reinterpret_cast<const uchar*>(head.constData()) + 6;
+    const qint64 length = qFromLittleEndian<quint32>(entry + 8);
+    const qint64 offset = qFromLittleEndian<quint32>(entry + 12);
+    if (offset >= device.size() || !device.seek(offset) ||
+        device.peek(8) != QByteArrayView("\x89PNG\r\n\x1a\n", 8))
+        return std::nullopt;
+    return std::pair{offset, std::min(length, device.size() - offset)};
+}
+
 // A picture read from a device, any kind but JPEG: each kind has its reader, the first that
 // knows the file's first bytes decodes it. A HEIC file opened already is decoded through the
 // context it was opened with.
@@ -347,9 +313,16 @@ public:
         quietenLibraries();
         if (m_device.seek(0))
             m_head = m_device.peek(headBytes);
+        m_png = readPngHeader(m_head);
+        if (const auto stretch = iconPngStretch(m_device, m_head)) {
+            m_iconPng = std::make_unique<SplicedDevice>(QByteArray(), m_device, stretch->first,
+                                                        stretch->second);
+            if (m_iconPng->open(QIODevice::ReadOnly))
+                m_png = readPngHeader(m_iconPng->peek(pngHeadBytes));
+        }
         if (looksLikeHeif(m_head))
             m_heif = HeifPicture::open(m_device);
-        else
+        else if (!m_png)
             m_webp = readWebpHeader(m_head);
     }
 
@@ -361,6 +334,9 @@ private:
     QByteArray m_head;
     std::optional<HeifPicture> m_heif;
     std::optional<WebpHeader> m_webp;
+    std::optional<PngHeader> m_png;
+    // An icon's picture stored as a PNG file, read by our PNG reader (m_png when it is one).
+    std::unique_ptr<SplicedDevice> m_iconPng;
 };
 
 std::optional<QImage> DevicePicture::decode(QSize target)
@@ -376,6 +352,8 @@ std::optional<QImage> DevicePicture::decode(QSize target)
     if (m_webp)
         return m_webp->animated ? decodeWebpAnimation(m_device, *m_webp, target)
                                 : decodeWebp(m_device, *m_webp, target);
+    if (m_iconPng || m_png)
+        return m_png ? decodePng(m_iconPng ? *m_iconPng : m_device, *m_png, target) : std::nullopt;
     if (!m_device.seek(0))
         return std::nullopt;
     return decodeRaster(m_device, m_head, target);
@@ -567,13 +545,17 @@ std::optional<PictureHeader> DevicePicture::header()
         const QSize size = m_heif->size();
         return PictureHeader{size, himetricFromPixels(size), false, m_heif->decoderBytes()};
     }
-    if (m_webp) {
-        const QSize size = m_webp->pixels;
+    // Read from the header by our own readers; what their decoders hold at the least.
+    const auto ownHeader = [](QSize size, qint64 decoderBytes) -> std::optional<PictureHeader> {
         if (qint64(size.width()) * size.height() > maxPictureOwnPixels)
             return std::nullopt;
-        return PictureHeader{size, himetricFromPixels(size), false,
-                             webpDecoderBytes(*m_webp, QSize(1, 1))};
-    }
+        return PictureHeader{size, himetricFromPixels(size), false, decoderBytes};
+    };
+    if (m_webp)
+        return ownHeader(m_webp->pixels, webpDecoderBytes(*m_webp, QSize(1, 1)));
+    if (m_iconPng || m_png)
+        return m_png ? ownHeader(m_png->pixels, pngDecoderBytes(*m_png, QSize(1, 1)))
+                     : std::nullopt;
     if (!bmpDataComplete(m_head, m_device.size()) || !m_device.seek(0))
         return std::nullopt;
     RasterReader raster(m_device);

@@ -2,6 +2,7 @@
 #include "picture/webppicture.h"
 
 #include "picture/picture.h"
+#include "picture/spliceddevice.h"
 
 #include <QIODevice>
 #include <QPainter>
@@ -122,47 +123,6 @@ std::optional<FirstFrame> findFirstFrame(QIODevice& device, QSize canvas)
     }
     return std::nullopt;
 }
-
-// A still WebP file made of a few bytes of our own before a stretch of another device's
-// bytes, read where they lie.
-class SplicedDevice : public QIODevice
-{
-public:
-    SplicedDevice(QByteArray head, QIODevice& device, qint64 start, qint64 length)
-        : m_head(std::move(head)), m_device(device), m_start(start), m_length(length)
-    {
-    }
-
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return m_head.size() + m_length; }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        qint64 done = 0;
-        qint64 at = pos();
-        if (at < m_head.size()) {
-            done = std::min(maxSize, m_head.size() - at);
-            std::memcpy(data, m_head.constData() + at, size_t(done));
-            at += done;
-        }
-        const qint64 inStretch = at - m_head.size();
-        const qint64 wanted = std::min(maxSize - done, m_length - inStretch);
-        if (wanted <= 0)
-            return done;
-        if (!m_device.seek(m_start + inStretch))
-            return done > 0 ? done : -1;
-        const qint64 got = m_device.read(data + done, wanted);
-        return got < 0 ? (done > 0 ? done : -1) : done + got;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray m_head;
-    QIODevice& m_device;
-    qint64 m_start;
-    qint64 m_length;
-};
 
 QByteArray littleEndianBytes(quint32 value, int count)
 {

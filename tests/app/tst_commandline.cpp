@@ -653,7 +653,8 @@ private slots:
         };
         QVERIFY(put("rows.bmp", test::bmpWithShortRows()));
         QVERIFY(put("items.heic", test::heifWithItems(10800, 4)));
-        QVERIFY(put("deep.png", test::blackPng16(4200)));
+        QVERIFY(put("deep.png", test::blackPng16(6000, true)));
+        QVERIFY(put("zlib.png", test::pngWithDamagedData()));
         QVERIFY(put("overlong.tif", test::tiffWithOverlongRun()));
         QVERIFY(put("cut.png",
                     test::fileBytes(test::testData(QStringLiteral("pictures/cut_photo.png")))));
@@ -690,7 +691,9 @@ private slots:
         for (const char* named : {"items.heic（壊れているか、読めない作りです）",
                                   "cut.png（壊れているか、読めない作りです）",
                                   "checksum.png（壊れているか、読めない作りです）",
-                                  "sparse.jpg（画像のファイルとしては大きすぎます）", "deep.png（"})
+                                  "zlib.png（壊れているか、読めない作りです）",
+                                  "sparse.jpg（画像のファイルとしては大きすぎます）",
+                                  "deep.png（画像が大きすぎて、メモリーの上限を超えます）"})
             QVERIFY2(run.err.contains(QString::fromUtf8(named)), qPrintable(run.err));
     }
 

@@ -90,16 +90,34 @@ inline QByteArray pngChunk(const char* type, const QByteArray& data)
     }
     return bigEndian32(quint32(data.size())) + typeAndData + bigEndian32(crc ^ 0xFFFFFFFF);
 }
-// A black picture of side x side, 16 bits a channel with alpha, as a PNG file.
-inline QByteArray blackPng16(int side)
+// A black picture of side x side, 16 bits a channel with alpha, as a PNG file. Interlaced,
+// it holds a single row of pixel data: such a picture is refused for its size before its
+// data is read.
+inline QByteArray blackPng16(int side, bool interlaced = false)
 {
-    const QByteArray header =
-        bigEndian32(quint32(side)) + bigEndian32(quint32(side)) + QByteArray::fromHex("1006000000");
+    const QByteArray header = bigEndian32(quint32(side)) + bigEndian32(quint32(side)) +
+                              QByteArray::fromHex(interlaced ? "1006000001" : "1006000000");
     // Each row: its filter byte and eight bytes a pixel, all zero.
-    const QByteArray rows(qsizetype(side) * (1 + qsizetype(side) * 8), '\0');
-    const QByteArray zlib = qCompress(rows, 9).mid(4); // without Qt's length in front
+    const qsizetype rows = interlaced ? 1 : side;
+    const QByteArray data(rows * (1 + qsizetype(side) * 8), '\0');
+    const QByteArray zlib = qCompress(data, 9).mid(4); // without Qt's length in front
     return QByteArray::fromHex("89504E470D0A1A0A") + pngChunk("IHDR", header) +
            pngChunk("IDAT", zlib) + pngChunk("IEND", {});
+}
+
+// A PNG of 16 x 16 RGB pixels whose chunks are whole and whose checksums match: its header,
+// `between` (whole chunks) and one IDAT chunk of `data`.
+inline QByteArray pngAround(const QByteArray& data, const QByteArray& between = {})
+{
+    const QByteArray header = bigEndian32(16) + bigEndian32(16) + QByteArray::fromHex("0802000000");
+    return QByteArray::fromHex("89504E470D0A1A0A") + pngChunk("IHDR", header) + between +
+           pngChunk("IDAT", data) + pngChunk("IEND", {});
+}
+
+// Such a PNG whose compressed data is damaged: a deflate block of the reserved kind.
+inline QByteArray pngWithDamagedData()
+{
+    return pngAround(QByteArray::fromHex("789c07ffffffffffff"));
 }
 
 inline QByteArray littleEndian16(quint16 value)

@@ -474,21 +474,27 @@ private slots:
         QCOMPARE(bool(loadPictureData(file, size)), drawn);
     }
 
-    // A PNG of 16 bits a channel is decoded at eight bytes a pixel: one whose own size fits
-    // the budget at four bytes but not at eight is refused before it is decoded.
-    void sixteenBitPngsCountTheirEightBytes_data()
+    // A PNG of 16 bits a channel is read row by row, rounded to 8 bits a channel: drawn at a
+    // slot's or the viewer's size it holds a few rows, whatever its own size. An interlaced
+    // one comes whole at its own size, four bytes a pixel: one beyond the budget so is
+    // refused before it is decoded.
+    void sixteenBitPngsCountWhatTheyHold_data()
     {
         QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("interlaced");
         QTest::addColumn<bool>("loads");
-        QTest::newRow("64 x 64") << 64 << true;
+        QTest::newRow("64 x 64") << 64 << false << true;
         // 141 MB at eight bytes a pixel, 71 MB at four.
-        QTest::newRow("4200 x 4200") << 4200 << false;
+        QTest::newRow("4200 x 4200") << 4200 << false << true;
+        // 144 MB at four bytes a pixel.
+        QTest::newRow("6000 x 6000 interlaced") << 6000 << true << false;
     }
-    void sixteenBitPngsCountTheirEightBytes()
+    void sixteenBitPngsCountWhatTheyHold()
     {
         QFETCH(int, side);
+        QFETCH(bool, interlaced);
         QFETCH(bool, loads);
-        const QByteArray png = blackPng16(side);
+        const QByteArray png = blackPng16(side, interlaced);
         QCOMPARE(bool(loadPictureData(png, QSize(320, 240))), loads);
         QCOMPARE(bool(loadPictureData(png, QSize(1024, 768))), loads);
     }

@@ -362,6 +362,9 @@ void TestPicture::refusesWhatIsNoPicture_data()
     QTest::newRow("BMP cut in its header") << "header.bmp" << bmp.left(30);
     QTest::newRow("PPM is none of the kinds offered") << "ppm.jpg" << ppm;
     QTest::newRow("text") << "notes.gif" << QByteArray("just some words\n");
+    // Begins as a JPEG file, but no marker follows its start.
+    QTest::newRow("JPEG start without a marker")
+        << "start.jpg" << QByteArray::fromHex("ffd8bfe100624578696600004d4d002a00000008");
 }
 
 void TestPicture::refusesWhatIsNoPicture()
